@@ -53,10 +53,10 @@ enum colors {
 
 // --- Window -----------------------------------------------------------------------------------
 void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver); // opens the window
-int graphresult();         // last error code, then resets it to grOk
-void closegraph(int wid);  // -1 current window, -2 all windows, n window n
-int getmaxx();             // 639 while a window is open
-int getmaxy();             // 479 while a window is open
+int graphresult();            // last error code, then resets it to grOk
+void closegraph(int wid);     // -1 current window, -2 all windows, n window n
+int getmaxx();                // 639 while a window is open
+int getmaxy();                // 479 while a window is open
 void setvisualpage(int page); // page shown by the window (0 or 1)
 void setactivepage(int page); // page that drawing goes to (0 or 1)
 
@@ -65,7 +65,7 @@ void line(int x1, int y1, int x2, int y2); // end points included; current posit
 void moveto(int x, int y);                 // sets the current position, draws nothing
 void lineto(int x, int y);                 // draws from the current position, then moves there
 void arc(int x, int y, int stangle, int endangle, int radius); // degrees, counter-clockwise
-void outtextxy(int x, int y, const char* textstring); // 8 x 8 font, top left at (x, y)
+void outtextxy(int x, int y, const char* textstring);          // 8 x 8 font, top left at (x, y)
 void clearviewport(); // fills the drawing area with black, current position to (0, 0)
 
 // --- Input -------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ inline u_div_policy::u_div_policy() {
 }
 
 inline const v_paircoord u_div_policy::div_l(const coord& u_fcoord, const coord& u_scoord,
-                                              int n_rec, int max_l) {
+                                             int n_rec, int max_l) {
     (void)n_rec;
     (void)max_l;
     v_paircoord v_c;
@@ -74,11 +74,10 @@ inline const v_paircoord u_div_policy::div_l(const coord& u_fcoord, const coord&
     // Products left to right in extended precision, each coordinate rounded to double once.
     const auto map = [&](const coord& e) {
         const long double r = e.second;
-        return coord(
-            static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l +
-                                a.first),
-            static_cast<double>(static_cast<long double>(-std::sin(e.first + ang)) * r * l +
-                                a.second));
+        return coord(static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l +
+                                         a.first),
+                     static_cast<double>(
+                         static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
     };
     v_c.reserve(m_p.size() - 1);
     coord c = map(m_p.front());

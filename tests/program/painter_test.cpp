@@ -1,0 +1,60 @@
+#include "painter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// The painter's only way out is the graphics layer's line; this test links its own.
+static std::vector<std::array<int, 4>> lines_drawn;
+void line(int x1, int y1, int x2, int y2) {
+    lines_drawn.push_back({x1, y1, x2, y2});
+}
+
+#include "fractal_printer.h"
+#include "usr_div_policy.h"
+
+namespace {
+
+std::vector<std::array<int, 4>> paint(coord a, coord b, int n_rec, int max_r) {
+    lines_drawn.clear();
+    painter().draw(a, b, n_rec, max_r);
+    return lines_drawn;
+}
+
+TEST(painter, rounds_every_coordinate_up) {
+    const auto got = paint({10.2, 20.7}, {30, -0.5}, 3, 3);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::array<int, 4>{11, 21, 30, 0}));
+}
+
+TEST(painter, draws_only_the_maximum_level) {
+    EXPECT_TRUE(paint({1, 2}, {3, 4}, 4, 3).empty());
+    EXPECT_TRUE(paint({1, 2}, {3, 4}, 2, 3).empty());
+}
+
+TEST(painter, a_hair_above_a_whole_number_goes_to_the_next) {
+    u_div_policy straight({{0, 0}, {0, 1}});
+    const v_paircoord piece = straight.div_l({100, 300}, {100, 100}, 1, 1);
+    ASSERT_EQ(piece.size(), 1u);
+    EXPECT_EQ(piece[0].second.first, std::nextafter(100.0, 200.0));
+    const auto got = paint(piece[0].first, piece[0].second, 1, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::array<int, 4>{100, 300, 101, 100}));
+}
+
+// Coordinates beyond the int range saturate rather than overflow the conversion.
+TEST(painter, coordinates_outside_the_int_range_saturate) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto got = paint({1e12, -1e12}, {inf, std::nan("")}, 1, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::array<int, 4>{INT_MAX, INT_MIN, INT_MAX, INT_MIN}));
+    EXPECT_EQ(painting::ceil_to_int(2147483646.5), INT_MAX);
+    EXPECT_EQ(painting::ceil_to_int(-2147483648.5), INT_MIN);
+    EXPECT_EQ(painting::ceil_to_int(-2147483648.0), INT_MIN);
+    EXPECT_EQ(painting::ceil_to_int(-0.5), 0);
+}
+
+} // namespace
