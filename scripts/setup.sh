@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages that a purpose needs, skipping those already present.
+#   scripts/setup.sh run     what building and running the program needs
+#   scripts/setup.sh test    that, plus the test suite, sanitizer and fuzzing builds
+#   scripts/setup.sh bench   that, plus the benchmarks
+set -euo pipefail
+
+purpose=${1:-run}
+packages=(build-essential cmake pkg-config libsdl2-dev)
+case "$purpose" in
+run) ;;
+test) packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev clang) ;;
+bench) packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libbenchmark-dev libcairo2-dev) ;;
+*)
+    echo "usage: scripts/setup.sh run|test|bench" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# clang's sanitizer and fuzzer runtimes come in their own package on Debian 12.
+if [ "$purpose" = test ] && ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
+    >/dev/null 2>&1; then
+    missing+=(libclang-rt-dev)
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# A package that this release does not have (the runtime package on Ubuntu, where clang ships
+# it) is dropped rather than failing the whole install.
+available=()
+for p in "${missing[@]}"; do
+    if apt-cache show "$p" >/dev/null 2>&1; then available+=("$p"); else echo "skipping $p: not in this release"; fi
+done
+$sudo apt-get install -y -qq --no-install-recommends "${available[@]}" >/dev/null

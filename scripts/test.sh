@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite: the plain build, the suite again under
+# AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window tests under
+# ThreadSanitizer, and a short fuzzing run of the engine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh test
+
+jobs=$(nproc)
+# The window tests move the pointer and type keys through the X server, so they always get a
+# private Xvfb rather than a desktop's display, and they run one at a time.
+source scripts/xvfb.sh
+start_private_xvfb
+
+configure_and_build() { # dir, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DKOCH_TESTS=ON "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs" >/dev/null
+}
+
+run_suite() { # dir, ctest label selection...
+    local dir=$1
+    shift
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE window "$@" &&
+        ctest --output-on-failure -L window "$@")
+}
+
+status=0
+echo "== plain build"
+configure_and_build build -DCMAKE_BUILD_TYPE=Release
+run_suite build || status=1
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=address
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-asan || status=1
+
+echo "== ThreadSanitizer (threaded and window tests)"
+configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+    ctest --output-on-failure -L 'window|threaded') || status=1
+
+if [ -d tests/fuzz ]; then
+    echo "== fuzzing the engine (bounded run)"
+    CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOCH_FUZZ=ON \
+        -DKOCH_TESTS=OFF
+    bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
+fi
+
+[ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
+exit $status

@@ -1,0 +1,19 @@
+# Sourced: start_private_xvfb starts an Xvfb on a free display number, exports DISPLAY for it
+# and stops it when the calling shell exits.
+start_private_xvfb() {
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local number
+    if ! read -r -t 10 number <"$fifo"; then
+        rm -f "$fifo"
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+}

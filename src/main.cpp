@@ -1,0 +1,56 @@
+// The program's dialogue: the depth on the console, then the base segment, the generator and
+// the drawing in the graphics window, and a key to close.
+#include "coord.h"
+#include "fractal_printer.h"
+#include "graphics.h"
+#include "mouse.h"
+#include "painter.h"
+#include "rulegraph.h"
+#include "usr_div_policy.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+// The walk nests one call per level on the main thread's stack; a thousand levels take a few
+// hundred kilobytes of the usual 8 MB, and any generator of two or more pieces needs
+// astronomically long before such depths matter.
+const int max_depth = 1000;
+
+} // namespace
+
+// Every message of the dialogue: console lines, and window texts at a fixed left margin.
+class messages_printer {
+public:
+    void operator()(const std::string& mes) { std::cout << mes << std::endl; }
+    void operator()(int y, const char* mes) { outtextxy(10, y, mes); }
+};
+
+int main() {
+    messages_printer print;
+    print("vvedite glubinu fractala (luchshe ~5)");
+    int n_rec;
+    if (!(std::cin >> n_rec)) {
+        std::cerr << "koch: the depth must be a whole number" << std::endl;
+        return 2;
+    }
+    if (n_rec > max_depth) {
+        std::cerr << "koch: the depth must be at most " << max_depth << std::endl;
+        return 2;
+    }
+
+    rule_graph::graph gr;
+    print(10, "pokazjite otrezok iz kotorogo budet postroen fractal i nazmite enter");
+    const pair_coord user_line = mouse::get_pair_coord_if(WM_LBUTTONDOWN);
+    getch();
+    clearviewport();
+    print(10, "teper na primere etogo otrezka, pokazite cto narrisovat vmesto");
+    print(30, "narisovannii vami otrzoka i nazmite pravoi knopkoi mishi");
+
+    fract::fractal_printer<u_div_policy, painter> p;
+    p.print_fractal(user_line.first, user_line.second, n_rec);
+    print(10, "eto vse, press any key");
+    getch();
+    return 0;
+}
