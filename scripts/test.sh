@@ -43,8 +43,6 @@ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
 
 if [ -d tests/fuzz ]; then
     echo "== fuzzing the engine (bounded run)"
-    CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOCH_FUZZ=ON \
-        -DKOCH_TESTS=OFF
     bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
 fi
 
