@@ -7,7 +7,133 @@
 #include "graphics.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
+
+namespace division {
+
+// The per-direction part of a division. get_angle depends only on the truncated coordinate
+// differences and on which quadrant test holds, so those three numbers determine the segment's
+// angle and with it, for every table entry (t, r), the extended products cos(t + angle) * r and
+// -sin(t + angle) * r that start each mapped coordinate. Deep levels meet only a few dozen
+// directions, so a small direct-mapped cache of these rows saves every cos, sin, sqrt and acos
+// that would repeat. A row holds exactly the values the plain computation forms, so the mapped
+// points come out bit for bit the same.
+class direction_cache {
+public:
+    // Sizes the cache for a table of `entries` entries; forgets all rows.
+    void reset(std::size_t entries) {
+        m_entries = entries;
+        std::size_t slots = 1;
+        while (slots < max_slots && slots * 2 * row_size() <= max_values)
+            slots *= 2;
+        m_keys.assign(slots, key{0, 0, empty_quadrant});
+        m_rows.assign(slots * row_size(), 0.0L);
+    }
+
+    // The row for the segment a -> b: cos products at [0, entries), sin products after them.
+    const long double* row(const coord& a, const coord& b, const v_coord& table) {
+        const float x = static_cast<float>(a.first);
+        const float x1 = static_cast<float>(b.first);
+        const float y = static_cast<float>(a.second);
+        const float y1 = static_cast<float>(b.second);
+        const key k{coord_math::detail::truncate_int32(x - x1),
+                    coord_math::detail::truncate_int32(y - y1), quadrant(x, y, x1, y1)};
+        const std::size_t slot = slot_of(k);
+        long double* r = &m_rows[slot * row_size()];
+        if (!(m_keys[slot] == k)) {
+            fill(r, coord_math::get_angle(a, b), table);
+            m_keys[slot] = k;
+        }
+        return r;
+    }
+
+private:
+    struct key {
+        std::int32_t dx;
+        std::int32_t dy;
+        std::int32_t quadrant;
+        bool operator==(const key& o) const {
+            return dx == o.dx && dy == o.dy && quadrant == o.quadrant;
+        }
+    };
+
+    static constexpr std::int32_t empty_quadrant = -1;
+    static constexpr std::size_t max_slots = 256;
+    static constexpr std::size_t max_values = 1 << 15; // 512 kB of rows at most
+
+    std::size_t row_size() const { return 2 * m_entries; }
+
+    // The first quadrant test of get_angle that holds, in the same order. Sub-pixel segments
+    // fall into quadrants by rounding noise, so this is computed without branches.
+    static std::int32_t quadrant(float x, float y, float x1, float y1) {
+        const bool right = x1 >= x;
+        const bool left = x >= x1;
+        const bool up = y >= y1;
+        const bool down = y1 >= y;
+        std::int32_t q = 3;
+        q = (left & up) ? 2 : q;
+        q = (right & down) ? 1 : q;
+        q = (right & up) ? 0 : q;
+        return q;
+    }
+
+    std::size_t slot_of(const key& k) const {
+        const std::uint64_t h =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.dx)) * 0x9e3779b97f4a7c15ull ^
+             static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.dy)) * 0xc2b2ae3d27d4eb4full) +
+            static_cast<std::uint64_t>(k.quadrant);
+        return static_cast<std::size_t>((h ^ (h >> 29)) & (m_keys.size() - 1));
+    }
+
+    void fill(long double* r, double ang, const v_coord& table) const {
+        for (std::size_t i = 0; i < m_entries; ++i) {
+            const long double ratio = table[i].second;
+            r[i] = static_cast<long double>(std::cos(table[i].first + ang)) * ratio;
+            r[m_entries + i] = static_cast<long double>(-std::sin(table[i].first + ang)) * ratio;
+        }
+    }
+
+    std::size_t m_entries = 0;
+    std::vector<key> m_keys;
+    std::vector<long double> m_rows;
+};
+
+// Maps the k entries of a row onto the segment from a with length l and appends the k - 1
+// pieces between them. Each coordinate is (row value * l) + a, left to right in extended
+// precision, rounded to double once.
+inline coord map_point(const long double* row, std::size_t k, std::size_t i, double l,
+                       const coord& a) {
+    return coord(static_cast<double>(row[i] * l + a.first),
+                 static_cast<double>(row[k + i] * l + a.second));
+}
+
+inline void map_points(const long double* row, std::size_t k, double l, const coord& a,
+                       v_paircoord& out) {
+    out.reserve(k - 1);
+    coord c = map_point(row, k, 0, l, a);
+    for (std::size_t i = 1; i < k; ++i) {
+        const coord d = map_point(row, k, i, l, a);
+        out.emplace_back(c, d);
+        c = d;
+    }
+}
+
+// The same for a table size known when compiling: straight-line code, which keeps the
+// extended values in registers where a loop would spill them to memory.
+template <std::size_t k>
+void map_points(const long double* row, double l, const coord& a, v_paircoord& out) {
+    coord p[k];
+    for (std::size_t i = 0; i < k; ++i)
+        p[i] = map_point(row, k, i, l, a);
+    out.reserve(k - 1);
+    for (std::size_t i = 1; i < k; ++i)
+        out.emplace_back(p[i - 1], p[i]);
+}
+
+} // namespace division
 
 class u_div_policy {
 public:
@@ -16,7 +142,7 @@ public:
     u_div_policy();
 
     // A policy over a ready table of (angle offset, length ratio) entries.
-    explicit u_div_policy(v_coord table) : m_p(std::move(table)) {}
+    explicit u_div_policy(v_coord table) : m_p(std::move(table)) { m_cache.reset(m_p.size()); }
 
     // The pieces that replace the segment u_fcoord -> u_scoord, in drawing order: one fewer than
     // the table has entries. The levels do not change the result.
@@ -24,6 +150,7 @@ public:
 
 private:
     v_coord m_p; // one (angle offset, length ratio) per generator point, in click order
+    division::direction_cache m_cache; // rows for the directions met so far; not part of the result
 };
 
 inline u_div_policy::u_div_policy() {
@@ -58,6 +185,7 @@ inline u_div_policy::u_div_policy() {
     }
     // The right click that ended the capture stays recorded.
     clearviewport();
+    m_cache.reset(m_p.size());
 }
 
 inline const v_paircoord u_div_policy::div_l(const coord& u_fcoord, const coord& u_scoord,
@@ -65,26 +193,34 @@ inline const v_paircoord u_div_policy::div_l(const coord& u_fcoord, const coord&
     (void)n_rec;
     (void)max_l;
     v_paircoord v_c;
-    if (m_p.empty())
+    // One entry maps to a single point and makes no piece.
+    const std::size_t k = m_p.size();
+    if (k < 2)
         return v_c;
     const coord a = u_fcoord;
     const coord b = u_scoord;
-    const long double l = coord_math::get_len(a, b);
-    const double ang = coord_math::get_angle(a, b);
-    // Products left to right in extended precision, each coordinate rounded to double once.
-    const auto map = [&](const coord& e) {
-        const long double r = e.second;
-        return coord(static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l +
-                                         a.first),
-                     static_cast<double>(
-                         static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
-    };
-    v_c.reserve(m_p.size() - 1);
-    coord c = map(m_p.front());
-    for (auto it = m_p.begin() + 1; it != m_p.end(); ++it) {
-        const coord d = map(*it);
-        v_c.emplace_back(c, d);
-        c = d;
+    // l stays a double: widening it for each product is exact.
+    const double l = coord_math::get_len(a, b);
+    const long double* const row = m_cache.row(a, b, m_p);
+    switch (k) {
+    case 2:
+        division::map_points<2>(row, l, a, v_c);
+        break;
+    case 3:
+        division::map_points<3>(row, l, a, v_c);
+        break;
+    case 4:
+        division::map_points<4>(row, l, a, v_c);
+        break;
+    case 5:
+        division::map_points<5>(row, l, a, v_c);
+        break;
+    case 6:
+        division::map_points<6>(row, l, a, v_c);
+        break;
+    default:
+        division::map_points(row, k, l, a, v_c);
+        break;
     }
     return v_c;
 }

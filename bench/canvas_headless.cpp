@@ -1,0 +1,49 @@
+// The layer's headless backend: line draws into the active page of a window that lives in
+// memory only, and the layer's inspection header reads the page back.
+#include "canvas.h"
+
+#include "graphics.h"
+#include "inspect.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const page& drawn_page() {
+    return inspect::page_at(inspect::active_page());
+}
+
+} // namespace
+
+void canvas::open() {
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+    if (graphresult() != grOk) {
+        std::fprintf(stderr, "the headless graphics layer did not open\n");
+        std::exit(2);
+    }
+}
+
+void canvas::clear() {
+    clearviewport();
+}
+
+std::uint64_t canvas::hash() {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto* px = drawn_page().row_major();
+    for (int i = 0; i < page::width * page::height; ++i) {
+        h ^= px[i].load(std::memory_order_relaxed);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+long canvas::lit() {
+    long n = 0;
+    const auto* px = drawn_page().row_major();
+    for (int i = 0; i < page::width * page::height; ++i)
+        n += px[i].load(std::memory_order_relaxed) != 0;
+    return n;
+}

@@ -1,0 +1,173 @@
+// Times the drawing of the typical run's curve at several depths: the program's own path, a
+// plain reference of the same arithmetic, the raster alone and cairo, and checks that the
+// program and the reference light the same pixels. Prints ns per drawn piece and the ratios.
+#include "cairo_peer.h"
+#include "canvas.h"
+#include "workload.h"
+
+#include "fractal_printer.h"
+#include "graphics.h"
+#include "painter.h"
+#include "usr_div_policy.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's division policy over the workload's table: the printer default-constructs
+// its policies, and the real one would run the interactive capture.
+struct workload_policy {
+    workload_policy() : m_policy(workload::generator_table()) {}
+    const v_paircoord div_l(const coord& u_fcoord, const coord& u_scoord, int n_rec, int max_l) {
+        return m_policy.div_l(u_fcoord, u_scoord, n_rec, max_l);
+    }
+    u_div_policy m_policy;
+};
+
+typedef fract::fractal_printer<workload_policy, painter> program_printer;
+
+void draw_program(int depth) {
+    program_printer printer;
+    printer.print_fractal(workload::base_start, workload::base_end, depth);
+}
+
+double seconds_of(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Peak resident memory of this process in kB.
+long peak_rss_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line_text;
+    while (std::getline(status, line_text))
+        if (line_text.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line_text.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// Runs this program again as `--peak-memory depth`, so the figure is a fresh process's.
+long peak_rss_of_fresh_draw(int depth) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return -1;
+    self[n] = '\0';
+    const std::string command =
+        std::string("'") + self + "' --peak-memory " + std::to_string(depth);
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr)
+        return -1;
+    long kb = -1;
+    if (std::fscanf(child, "%ld", &kb) != 1)
+        kb = -1;
+    return pclose(child) == 0 ? kb : -1;
+}
+
+struct row {
+    int depth;
+    long pieces;
+    double program, reference, floor, cairo; // ns per drawn piece, best of the repetitions
+    bool same_page;
+    std::uint64_t program_hash, reference_hash;
+    long lit;
+};
+
+row measure(int depth, int reps, cairo_peer& peer) {
+    const v_coord table = workload::generator_table();
+    const std::vector<workload::int_line> lines =
+        reference::pieces(table, workload::base_start, workload::base_end, depth);
+    row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, false, 0, 0, 0};
+
+    // Rounds over all four, so that a busy moment of the machine hits them alike.
+    for (int i = 0; i < reps; ++i) {
+        canvas::clear();
+        r.program = std::min(r.program, seconds_of([&] { draw_program(depth); }));
+        r.program_hash = canvas::hash();
+        r.lit = canvas::lit();
+
+        canvas::clear();
+        r.reference =
+            std::min(r.reference, seconds_of([&] {
+                         reference::draw(table, workload::base_start, workload::base_end, depth);
+                     }));
+        r.reference_hash = canvas::hash();
+
+        canvas::clear();
+        r.floor = std::min(r.floor, seconds_of([&] {
+                               for (const workload::int_line& l : lines)
+                                   line(l[0], l[1], l[2], l[3]);
+                           }));
+
+        peer.clear();
+        r.cairo = std::min(r.cairo, seconds_of([&] { peer.draw(lines); }));
+    }
+    const double per_piece = 1e9 / static_cast<double>(r.pieces);
+    r.program *= per_piece;
+    r.reference *= per_piece;
+    r.floor *= per_piece;
+    r.cairo *= per_piece;
+    r.same_page = r.program_hash == r.reference_hash;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
+        canvas::open();
+        draw_program(std::atoi(argv[2]));
+        std::printf("%ld\n", peak_rss_kb());
+        return 0;
+    }
+    const bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
+
+    canvas::open();
+    cairo_peer peer;
+    const int depths[] = {8, 10, 11};
+    std::vector<row> rows;
+    for (int depth : depths) {
+        const int reps = quick ? 2 : (depth <= 8 ? 40 : depth <= 10 ? 9 : 5);
+        rows.push_back(measure(depth, reps, peer));
+    }
+
+    std::printf("ns per drawn piece, best of several runs; ratios are program over the others\n\n");
+    std::printf("%5s %9s %9s %9s %9s %9s | %8s %8s %8s | %s\n", "depth", "pieces", "program",
+                "reference", "raster", "cairo", "/ref", "/cairo", "/raster", "page");
+    bool all_same = true;
+    for (const row& r : rows) {
+        std::printf("%5d %9ld %9.2f %9.2f %9.2f %9.2f | %8.3f %8.3f %8.3f | %s %016llx\n", r.depth,
+                    r.pieces, r.program, r.reference, r.floor, r.cairo, r.program / r.reference,
+                    r.program / r.cairo, r.program / r.floor, r.same_page ? "OK" : "MISMATCH",
+                    static_cast<unsigned long long>(r.program_hash));
+        all_same = all_same && r.same_page;
+    }
+
+    const row& deep = rows.back();
+    const long peak_kb = peak_rss_of_fresh_draw(deep.depth);
+    std::printf("\npeak resident memory of a fresh depth-%d draw: %.1f MB (%ld kB)\n", deep.depth,
+                peak_kb / 1024.0, peak_kb);
+    std::printf("\ntargets at depth %d:\n", deep.depth);
+    const auto check = [](const char* what, bool met) {
+        std::printf("  %-40s %s\n", what, met ? "met" : "MISSED");
+    };
+    check("program <= 0.3 x reference", deep.program <= 0.3 * deep.reference);
+    check("program <= cairo / 3", deep.program * 3 <= deep.cairo);
+    check("program <= 3 x raster floor", deep.program <= 3 * deep.floor);
+    check("page identical to the reference's", all_same);
+    check("peak resident memory < 16 MB", peak_kb > 0 && peak_kb < 16 * 1024);
+    return all_same ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+// The workload of the typical run: the base segment, the generator measured against the
+// reference segment as the capture measures it, and a plain walk of the same arithmetic that
+// the benchmark compares the program's engine against.
+#ifndef KOCH_BENCH_WORKLOAD_H
+#define KOCH_BENCH_WORKLOAD_H
+
+#include "coord.h"
+
+#include <array>
+#include <vector>
+
+namespace workload {
+
+const coord base_start(100, 300);
+const coord base_end(540, 300);
+
+// One table entry per clicked point, as the capture forms it.
+v_coord generator_table();
+
+// Segments drawn at a depth: p^(depth - 1) for p pieces per division.
+long drawn_pieces(int depth);
+
+typedef std::array<int, 4> int_line;
+
+} // namespace workload
+
+namespace reference {
+
+// The walk without caches: get_len, get_angle, cos and sin for every division and point, a
+// fresh vector per division. Segments of the deepest level go to ::line, ceil'd as the painter
+// does.
+void draw(const v_coord& table, const coord& a, const coord& b, int max_l);
+
+// The same walk, collecting the ceil'd segments instead of drawing them.
+std::vector<workload::int_line> pieces(const v_coord& table, const coord& a, const coord& b,
+                                       int max_l);
+
+} // namespace reference
+
+#endif

@@ -1,0 +1,157 @@
+// div_l reuses what earlier divisions computed for the same direction. These cases check that
+// a policy that has already divided many segments gives, for every segment, the very bits that
+// the plain computation gives: get_len, get_angle, cos and sin formed afresh for each point.
+#include "usr_div_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+v_paircoord plain_division(const v_coord& table, const coord& a, const coord& b) {
+    v_paircoord out;
+    if (table.empty())
+        return out;
+    const long double l = coord_math::get_len(a, b);
+    const double ang = coord_math::get_angle(a, b);
+    const auto map = [&](const coord& e) {
+        const long double r = e.second;
+        return coord(static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l +
+                                         a.first),
+                     static_cast<double>(
+                         static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
+    };
+    coord c = map(table.front());
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const coord d = map(table[i]);
+        out.emplace_back(c, d);
+        c = d;
+    }
+    return out;
+}
+
+bool same_bits(const v_paircoord& x, const v_paircoord& y) {
+    return x.size() == y.size() &&
+           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(pair_coord)) == 0);
+}
+
+// The generator of the usual run, measured against the reference segment as the capture does.
+v_coord peak_table() {
+    const coord a(213, 239), b(426, 239);
+    v_coord t;
+    for (const coord& p :
+         {coord(213, 239), coord(284, 239), coord(319, 178), coord(355, 239), coord(426, 239)})
+        t.emplace_back(coord_math::get_angle(a, p) - coord_math::get_angle(a, b),
+                       coord_math::get_len(a, p) / coord_math::get_len(a, b));
+    return t;
+}
+
+v_coord random_table(std::mt19937_64& rng, std::size_t entries) {
+    std::uniform_real_distribution<double> angle(-7, 7), ratio(0, 3);
+    v_coord t;
+    for (std::size_t i = 0; i < entries; ++i)
+        t.emplace_back(angle(rng), i == 0 ? 0.0 : ratio(rng));
+    return t;
+}
+
+// Segments of one kind: start points in a square around `centre`, end points up to `span`
+// away along each axis; whole-number coordinates when `whole`.
+struct segment_kind {
+    const char* name;
+    double centre;
+    double spread;
+    double span;
+    bool whole;
+};
+
+const segment_kind kinds[] = {
+    {"whole_pixels_in_the_window", 320, 320, 640, true},
+    {"sub_pixel", 320, 320, 0.99, false},
+    {"a_few_pixels", 320, 320, 6, false},
+    {"window_sized", 320, 320, 700, false},
+    {"negative_far_away", -1e6, 10, 50, false},
+    {"beyond_the_int_range", 0, 1e10, 1e10, false},
+    {"huge", 0, 1e300, 1e300, false},
+};
+
+void PrintTo(const segment_kind& k, std::ostream* os) {
+    *os << k.name;
+}
+
+std::vector<std::pair<coord, coord>> segments_of(const segment_kind& k, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const auto pick = [&](double centre, double spread) {
+        const double v = centre + unit(rng) * spread;
+        return k.whole ? std::round(v) : v;
+    };
+    std::vector<std::pair<coord, coord>> s;
+    for (int i = 0; i < 3000; ++i) {
+        const coord a(pick(k.centre, k.spread), pick(k.centre, k.spread));
+        s.push_back({a, coord(pick(a.first, k.span), pick(a.second, k.span))});
+    }
+    // Straight along the axes in both directions, and a point onto itself.
+    const coord a = s.front().first;
+    for (double d : {k.span + 1, -(k.span + 1), 0.5, -0.5, 0.0}) {
+        s.push_back({a, coord(a.first + d, a.second)});
+        s.push_back({a, coord(a.first, a.second + d)});
+    }
+    return s;
+}
+
+class cached_division : public ::testing::TestWithParam<segment_kind> {};
+
+TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
+    std::mt19937_64 rng(20261216);
+    std::vector<v_coord> tables = {peak_table()};
+    // Every size that div_l maps with its own code, and larger ones.
+    for (std::size_t entries = 2; entries <= 9; ++entries)
+        tables.push_back(random_table(rng, entries));
+    tables.push_back(random_table(rng, 40));
+
+    const auto segments = segments_of(GetParam(), rng);
+    for (const v_coord& table : tables) {
+        u_div_policy policy(table);
+        // Twice over, so that directions are met both fresh and after other directions have
+        // taken their place.
+        for (int round = 0; round < 2; ++round)
+            for (const auto& s : segments) {
+                const v_paircoord got = policy.div_l(s.first, s.second, 3, 9);
+                const v_paircoord want = plain_division(table, s.first, s.second);
+                ASSERT_TRUE(same_bits(got, want))
+                    << "table of " << table.size() << " entries, segment (" << s.first.first << ", "
+                    << s.first.second << ") -> (" << s.second.first << ", " << s.second.second
+                    << ")";
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, cached_division, ::testing::ValuesIn(kinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Non-finite coordinates have no truncated difference of their own; they must still not share a
+// cached direction with finite ones.
+TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const v_coord table = peak_table();
+    u_div_policy policy(table);
+    const std::pair<coord, coord> segments[] = {
+        {{100, 300}, {540, 300}}, {{0, 0}, {nan, 0}},  {{0, 0}, {0, 0}},
+        {{0, 0}, {inf, 5}},       {{-inf, 0}, {0, 0}}, {{0, nan}, {1, 1}},
+        {{100, 300}, {540, 300}}, {{0, 0}, {0, -inf}}, {{0, 0}, {0.2, 0.1}},
+    };
+    for (const auto& s : segments)
+        EXPECT_TRUE(same_bits(policy.div_l(s.first, s.second, 1, 1),
+                              plain_division(table, s.first, s.second)))
+            << "(" << s.first.first << ", " << s.first.second << ") -> (" << s.second.first << ", "
+            << s.second.second << ")";
+}
+
+} // namespace
