@@ -120,6 +120,11 @@ int input_records::take_key() {
     return code;
 }
 
+std::size_t input_records::queued_keys() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_keys.size();
+}
+
 void input_records::reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (bool& p : m_pending)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -39,6 +40,7 @@ public:
     int y() const;
     // Blocks until a key code is queued and takes it.
     int take_key();
+    std::size_t queued_keys() const;
 
     // Forgets every click, key and the pointer position.
     void reset();

@@ -33,6 +33,10 @@ int inspect::current_y() {
     return layer().m_y;
 }
 
+std::size_t inspect::queued_keys() {
+    return layer().m_input.queued_keys();
+}
+
 void inspect::feed_mouse(int kind, int x, int y, std::uint64_t ms) {
     layer().m_input.mouse(kind, x, y, ms);
 }

@@ -6,6 +6,7 @@
 #include "keys.h"
 #include "page.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace inspect {
@@ -17,6 +18,9 @@ int active_page();
 int visual_page();
 int current_x(); // the current position of moveto and lineto
 int current_y();
+
+// Key codes queued and not yet taken by getch; lets a test wait for keys with a bound.
+std::size_t queued_keys();
 
 // Input as the window would record it.
 void feed_mouse(int kind, int x, int y, std::uint64_t ms);
