@@ -14,6 +14,35 @@
 
 namespace division {
 
+// An extended value held as two doubles whose extended sum gives it back exactly. Loading two
+// doubles and adding them is much cheaper than loading one extended value.
+struct split {
+    double hi;
+    double lo;
+    long double value() const { return static_cast<long double>(hi) + lo; }
+};
+
+// Splits v into s; false when the two doubles do not give v back to the bit, as for non-finite
+// values and for values too small for the low part to be a double.
+inline bool split_exactly(long double v, split& s) {
+    s.hi = static_cast<double>(v);
+    const long double rest = v - s.hi;
+    // A zero low part takes the sign of the high part, so that a signed zero comes back as it was.
+    s.lo = rest == 0 ? std::copysign(0.0, s.hi) : static_cast<double>(rest);
+    const long double back = s.value();
+    return back == v && std::signbit(back) == std::signbit(v);
+}
+
+// Entry e = (t, r) mapped onto the segment from a with length l at angle ang, as the plain
+// division computes it: cos(t + ang) * r * l + a, left to right in extended precision, each
+// coordinate rounded to double once.
+inline coord plain_point(const coord& e, double ang, long double l, const coord& a) {
+    const long double r = e.second;
+    return coord(
+        static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l + a.first),
+        static_cast<double>(static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
+}
+
 // The per-direction part of a division. get_angle depends only on the truncated coordinate
 // differences and on which quadrant test holds, so those three numbers determine the segment's
 // angle and with it, for every table entry (t, r), the extended products cos(t + angle) * r and
@@ -23,31 +52,40 @@ namespace division {
 // points come out bit for bit the same.
 class direction_cache {
 public:
+    // What div_l needs of a direction: its angle, and the products of every entry, cos ones
+    // at [0, entries) and sin ones after them; no products when one of them cannot be split.
+    struct row {
+        double ang;
+        const split* products;
+    };
+
     // Sizes the cache for a table of `entries` entries; forgets all rows.
     void reset(std::size_t entries) {
         m_entries = entries;
         std::size_t slots = 1;
-        while (slots < max_slots && slots * 2 * row_size() <= max_values)
+        while (slots < max_slots && slots * row_size() <= max_products)
             slots *= 2;
-        m_keys.assign(slots, key{0, 0, empty_quadrant});
-        m_rows.assign(slots * row_size(), 0.0L);
+        m_slots.assign(slots, slot{key{0, 0, empty_quadrant}, 0.0, false});
+        m_products.assign(slots * row_size(), split{0.0, 0.0});
     }
 
-    // The row for the segment a -> b: cos products at [0, entries), sin products after them.
-    const long double* row(const coord& a, const coord& b, const v_coord& table) {
+    // The row for the segment a -> b.
+    row find(const coord& a, const coord& b, const v_coord& table) {
         const float x = static_cast<float>(a.first);
         const float x1 = static_cast<float>(b.first);
         const float y = static_cast<float>(a.second);
         const float y1 = static_cast<float>(b.second);
         const key k{coord_math::detail::truncate_int32(x - x1),
                     coord_math::detail::truncate_int32(y - y1), quadrant(x, y, x1, y1)};
-        const std::size_t slot = slot_of(k);
-        long double* r = &m_rows[slot * row_size()];
-        if (!(m_keys[slot] == k)) {
-            fill(r, coord_math::get_angle(a, b), table);
-            m_keys[slot] = k;
+        const std::size_t n = slot_of(k);
+        slot& s = m_slots[n];
+        split* products = &m_products[n * row_size()];
+        if (!(s.k == k)) {
+            s.ang = coord_math::get_angle(a, b);
+            s.split = fill(products, s.ang, table);
+            s.k = k;
         }
-        return r;
+        return row{s.ang, s.split ? products : nullptr};
     }
 
 private:
@@ -59,10 +97,15 @@ private:
             return dx == o.dx && dy == o.dy && quadrant == o.quadrant;
         }
     };
+    struct slot {
+        key k;
+        double ang;
+        bool split;
+    };
 
     static constexpr std::int32_t empty_quadrant = -1;
     static constexpr std::size_t max_slots = 256;
-    static constexpr std::size_t max_values = 1 << 15; // 512 kB of rows at most
+    static constexpr std::size_t max_products = 1 << 15; // 512 kB of products at most
 
     std::size_t row_size() const { return 2 * m_entries; }
 
@@ -85,37 +128,43 @@ private:
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.dx)) * 0x9e3779b97f4a7c15ull ^
              static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.dy)) * 0xc2b2ae3d27d4eb4full) +
             static_cast<std::uint64_t>(k.quadrant);
-        return static_cast<std::size_t>((h ^ (h >> 29)) & (m_keys.size() - 1));
+        return static_cast<std::size_t>((h ^ (h >> 29)) & (m_slots.size() - 1));
     }
 
-    void fill(long double* r, double ang, const v_coord& table) const {
+    // True when every product splits exactly.
+    bool fill(split* products, double ang, const v_coord& table) const {
+        bool exact = true;
         for (std::size_t i = 0; i < m_entries; ++i) {
             const long double ratio = table[i].second;
-            r[i] = static_cast<long double>(std::cos(table[i].first + ang)) * ratio;
-            r[m_entries + i] = static_cast<long double>(-std::sin(table[i].first + ang)) * ratio;
+            exact &= split_exactly(static_cast<long double>(std::cos(table[i].first + ang)) * ratio,
+                                   products[i]);
+            exact &=
+                split_exactly(static_cast<long double>(-std::sin(table[i].first + ang)) * ratio,
+                              products[m_entries + i]);
         }
+        return exact;
     }
 
     std::size_t m_entries = 0;
-    std::vector<key> m_keys;
-    std::vector<long double> m_rows;
+    std::vector<slot> m_slots;
+    std::vector<split> m_products;
 };
 
-// Maps the k entries of a row onto the segment from a with length l and appends the k - 1
-// pieces between them. Each coordinate is (row value * l) + a, left to right in extended
-// precision, rounded to double once.
-inline coord map_point(const long double* row, std::size_t k, std::size_t i, double l,
+// Entry i of a row mapped onto the segment from a with length l: each coordinate is
+// (product * l) + a, left to right in extended precision, rounded to double once.
+inline coord map_point(const split* products, std::size_t k, std::size_t i, double l,
                        const coord& a) {
-    return coord(static_cast<double>(row[i] * l + a.first),
-                 static_cast<double>(row[k + i] * l + a.second));
+    return coord(static_cast<double>(products[i].value() * l + a.first),
+                 static_cast<double>(products[k + i].value() * l + a.second));
 }
 
-inline void map_points(const long double* row, std::size_t k, double l, const coord& a,
+// Appends the k - 1 pieces between the k mapped points.
+inline void map_points(const split* products, std::size_t k, double l, const coord& a,
                        v_paircoord& out) {
     out.reserve(k - 1);
-    coord c = map_point(row, k, 0, l, a);
+    coord c = map_point(products, k, 0, l, a);
     for (std::size_t i = 1; i < k; ++i) {
-        const coord d = map_point(row, k, i, l, a);
+        const coord d = map_point(products, k, i, l, a);
         out.emplace_back(c, d);
         c = d;
     }
@@ -124,10 +173,10 @@ inline void map_points(const long double* row, std::size_t k, double l, const co
 // The same for a table size known when compiling: straight-line code, which keeps the
 // extended values in registers where a loop would spill them to memory.
 template <std::size_t k>
-void map_points(const long double* row, double l, const coord& a, v_paircoord& out) {
+void map_points(const split* products, double l, const coord& a, v_paircoord& out) {
     coord p[k];
     for (std::size_t i = 0; i < k; ++i)
-        p[i] = map_point(row, k, i, l, a);
+        p[i] = map_point(products, k, i, l, a);
     out.reserve(k - 1);
     for (std::size_t i = 1; i < k; ++i)
         out.emplace_back(p[i - 1], p[i]);
@@ -201,25 +250,37 @@ inline const v_paircoord u_div_policy::div_l(const coord& u_fcoord, const coord&
     const coord b = u_scoord;
     // l stays a double: widening it for each product is exact.
     const double l = coord_math::get_len(a, b);
-    const long double* const row = m_cache.row(a, b, m_p);
+    const division::direction_cache::row row = m_cache.find(a, b, m_p);
+    if (row.products == nullptr) {
+        // A direction whose products do not split: mapped the plain way.
+        v_c.reserve(k - 1);
+        coord c = division::plain_point(m_p[0], row.ang, l, a);
+        for (std::size_t i = 1; i < k; ++i) {
+            const coord d = division::plain_point(m_p[i], row.ang, l, a);
+            v_c.emplace_back(c, d);
+            c = d;
+        }
+        return v_c;
+    }
+    const division::split* const products = row.products;
     switch (k) {
     case 2:
-        division::map_points<2>(row, l, a, v_c);
+        division::map_points<2>(products, l, a, v_c);
         break;
     case 3:
-        division::map_points<3>(row, l, a, v_c);
+        division::map_points<3>(products, l, a, v_c);
         break;
     case 4:
-        division::map_points<4>(row, l, a, v_c);
+        division::map_points<4>(products, l, a, v_c);
         break;
     case 5:
-        division::map_points<5>(row, l, a, v_c);
+        division::map_points<5>(products, l, a, v_c);
         break;
     case 6:
-        division::map_points<6>(row, l, a, v_c);
+        division::map_points<6>(products, l, a, v_c);
         break;
     default:
-        division::map_points(row, k, l, a, v_c);
+        division::map_points(products, k, l, a, v_c);
         break;
     }
     return v_c;

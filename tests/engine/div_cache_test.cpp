@@ -114,6 +114,11 @@ TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
     for (std::size_t entries = 2; entries <= 9; ++entries)
         tables.push_back(random_table(rng, entries));
     tables.push_back(random_table(rng, 40));
+    // Products that two doubles cannot hold exactly: too small, infinite, not a number.
+    const double inf = std::numeric_limits<double>::infinity();
+    tables.push_back({{0, 0}, {0.3, 1e-300}, {1.2, 3e-310}, {0, 1}});
+    tables.push_back({{0, 0}, {0.5, inf}, {0, 1}});
+    tables.push_back({{0, 0}, {std::numeric_limits<double>::quiet_NaN(), 0.5}, {0, 1}});
 
     const auto segments = segments_of(GetParam(), rng);
     for (const v_coord& table : tables) {
