@@ -11,8 +11,6 @@ void open();
 void clear();
 // FNV-1a over the page's bytes, row by row.
 std::uint64_t hash();
-// Lit pixels, a sanity figure for the table.
-long lit();
 
 } // namespace canvas
 

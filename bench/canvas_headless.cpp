@@ -39,11 +39,3 @@ std::uint64_t canvas::hash() {
     }
     return h;
 }
-
-long canvas::lit() {
-    long n = 0;
-    const auto* px = drawn_page().row_major();
-    for (int i = 0; i < page::width * page::height; ++i)
-        n += px[i].load(std::memory_order_relaxed) != 0;
-    return n;
-}

@@ -83,21 +83,19 @@ struct row {
     double program, reference, floor, cairo; // ns per drawn piece, best of the repetitions
     bool same_page;
     std::uint64_t program_hash, reference_hash;
-    long lit;
 };
 
 row measure(int depth, int reps, cairo_peer& peer) {
     const v_coord table = workload::generator_table();
     const std::vector<workload::int_line> lines =
         reference::pieces(table, workload::base_start, workload::base_end, depth);
-    row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, false, 0, 0, 0};
+    row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, false, 0, 0};
 
     // Rounds over all four, so that a busy moment of the machine hits them alike.
     for (int i = 0; i < reps; ++i) {
         canvas::clear();
         r.program = std::min(r.program, seconds_of([&] { draw_program(depth); }));
         r.program_hash = canvas::hash();
-        r.lit = canvas::lit();
 
         canvas::clear();
         r.reference =
@@ -140,7 +138,7 @@ int main(int argc, char** argv) {
     const int depths[] = {8, 10, 11};
     std::vector<row> rows;
     for (int depth : depths) {
-        const int reps = quick ? 2 : (depth <= 8 ? 40 : depth <= 10 ? 9 : 5);
+        const int reps = quick ? 2 : (depth <= 8 ? 60 : depth <= 10 ? 15 : 9);
         rows.push_back(measure(depth, reps, peer));
     }
 

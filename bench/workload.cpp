@@ -16,13 +16,6 @@ v_coord workload::generator_table() {
     return table;
 }
 
-long workload::drawn_pieces(int depth) {
-    long n = 1;
-    for (int i = 1; i < depth; ++i)
-        n *= static_cast<long>(generator_table().size()) - 1;
-    return n;
-}
-
 namespace {
 
 v_paircoord divide(const v_coord& table, const coord& a, const coord& b) {

@@ -17,9 +17,6 @@ const coord base_end(540, 300);
 // One table entry per clicked point, as the capture forms it.
 v_coord generator_table();
 
-// Segments drawn at a depth: p^(depth - 1) for p pieces per division.
-long drawn_pieces(int depth);
-
 typedef std::array<int, 4> int_line;
 
 } // namespace workload
