@@ -47,9 +47,9 @@ inline coord plain_point(const coord& e, double ang, long double l, const coord&
 // differences and on which quadrant test holds, so those three numbers determine the segment's
 // angle and with it, for every table entry (t, r), the extended products cos(t + angle) * r and
 // -sin(t + angle) * r that start each mapped coordinate. Deep levels meet only a few dozen
-// directions, so a small direct-mapped cache of these rows saves every cos, sin, sqrt and acos
-// that would repeat. A row holds exactly the values the plain computation forms, so the mapped
-// points come out bit for bit the same.
+// directions, so a small direct-mapped cache of these rows saves every cos and sin, and
+// get_angle's sqrt and acos, that would repeat. A row holds exactly the values the plain
+// computation forms, so the mapped points come out bit for bit the same.
 class direction_cache {
 public:
     // What div_l needs of a direction: its angle, and the products of every entry, cos ones
@@ -105,7 +105,8 @@ private:
 
     static constexpr std::int32_t empty_quadrant = -1;
     static constexpr std::size_t max_slots = 256;
-    static constexpr std::size_t max_products = 1 << 15; // 512 kB of products at most
+    // 512 kB of products, or one row when a row alone is larger.
+    static constexpr std::size_t max_products = 1 << 15;
 
     std::size_t row_size() const { return 2 * m_entries; }
 
