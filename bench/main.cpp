@@ -10,10 +10,10 @@
 #include "painter.h"
 #include "usr_div_policy.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +42,18 @@ void draw_program(int depth) {
     printer.print_fractal(workload::base_start, workload::base_end, depth);
 }
 
+// CPU time of this thread, so that time spent descheduled while other programs run on the
+// machine does not count.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double seconds_of(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = thread_seconds();
     f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
+    return thread_seconds() - t0;
 }
 
 // Peak resident memory of this process in kB.
@@ -142,7 +149,8 @@ int main(int argc, char** argv) {
         rows.push_back(measure(depth, reps, peer));
     }
 
-    std::printf("ns per drawn piece, best of several runs; ratios are program over the others\n\n");
+    std::printf("ns of CPU time per drawn piece, best of several runs; ratios are program over the "
+                "others\n\n");
     std::printf("%5s %9s %9s %9s %9s %9s | %8s %8s %8s | %s\n", "depth", "pieces", "program",
                 "reference", "raster", "cairo", "/ref", "/cairo", "/raster", "page");
     bool all_same = true;
