@@ -6,19 +6,20 @@
 #include "coord.h"
 #include "graphics.h"
 
-#include <cmath>
+#include <climits>
 
 namespace painting {
 
 // The ceiling of v as an int. Coordinates driven outside the int range by enlarging
 // subdivisions saturate, and a NaN gives INT_MIN, where a plain conversion is undefined.
+// Truncating and stepping up is exact in the int range and, without SSE4.1, much cheaper than
+// a rounding call.
 inline int ceil_to_int(double v) {
-    const double c = std::ceil(v);
-    if (c >= 2147483647.0)
-        return INT_MAX;
-    if (c > -2147483648.0)
-        return static_cast<int>(c);
-    return INT_MIN;
+    if (v > -2147483648.0 && v <= 2147483647.0) {
+        const int t = static_cast<int>(v);
+        return t + (static_cast<double>(t) < v);
+    }
+    return v > 0 ? INT_MAX : INT_MIN;
 }
 
 } // namespace painting

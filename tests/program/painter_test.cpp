@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 // The painter's only way out is the graphics layer's line; this test links its own.
@@ -55,6 +56,18 @@ TEST(painter, coordinates_outside_the_int_range_saturate) {
     EXPECT_EQ(painting::ceil_to_int(-2147483648.5), INT_MIN);
     EXPECT_EQ(painting::ceil_to_int(-2147483648.0), INT_MIN);
     EXPECT_EQ(painting::ceil_to_int(-0.5), 0);
+}
+
+TEST(painter, rounding_up_agrees_with_ceil_inside_the_int_range) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> window(-1000.0, 1000.0);
+    std::uniform_real_distribution<double> wide(-2147483648.0, 2147483647.0);
+    for (int i = 0; i < 100000; ++i) {
+        for (double v : {window(random), wide(random), std::round(window(random)),
+                         std::nextafter(std::round(window(random)), 1e9)}) {
+            ASSERT_EQ(painting::ceil_to_int(v), static_cast<int>(std::ceil(v))) << v;
+        }
+    }
 }
 
 } // namespace
