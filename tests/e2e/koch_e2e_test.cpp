@@ -86,7 +86,7 @@ public:
     bool open() {
         if (!m_x.ok())
             return false;
-        m_win = m_x.find_window("Windows BGI", 10s);
+        m_win = m_x.find_window("Windows BGI", 10s, m_proc.pid());
         if (m_win == 0)
             return false;
         m_x.focus(m_win);
@@ -131,8 +131,8 @@ public:
     child_process& proc() { return m_proc; }
 
 private:
+    x_support::x_client m_x; // connected before the program starts
     child_process m_proc;
-    x_support::x_client m_x;
     x_support::window_id m_win = 0;
 };
 
