@@ -1,148 +1,15 @@
 // The real program under a real X server: the depth typed on its standard input, pointer clicks
 // and keys sent through the server, and the window's pixels read back from the server.
-#include "child_process.h"
-#include "x_client.h"
-
-#include "fractal_printer.h"
-#include "graphics.h"
-#include "inspect.h"
-#include "painter.h"
-#include "usr_div_policy.h"
+#include "koch_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace std::chrono_literals;
-using process_support::child_process;
-using process_support::env_unset;
-using x_support::image;
-using x_support::wait_until;
-
 namespace {
 
-const char* const prompt = "vvedite glubinu fractala (luchshe ~5)\n";
-const char* const closing_text = "eto vse, press any key";
-const coord base_start(100, 300), base_end(540, 300);
-const std::vector<coord> peak = {{213, 239}, {284, 239}, {319, 178}, {355, 239}, {426, 239}};
-
-// The window as the program should leave it: the pieces of the deepest level drawn by the
-// program's own engine and painter into a headless page, with the closing text on top.
-struct expected_page {
-    static v_coord table;
-    struct div {
-        u_div_policy m_policy{table};
-        const v_paircoord div_l(const coord& a, const coord& b, int n, int max_l) {
-            return m_policy.div_l(a, b, n, max_l);
-        }
-    };
-
-    static std::vector<bool> make(const std::vector<coord>& clicks, coord a, coord b, int depth) {
-        const coord ref_a(213, 239), ref_b(426, 239);
-        table.clear();
-        for (const coord& m : clicks)
-            table.emplace_back(coord_math::get_angle(ref_a, m) -
-                                   coord_math::get_angle(ref_a, ref_b),
-                               coord_math::get_len(ref_a, m) / coord_math::get_len(ref_a, ref_b));
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-        clearviewport();
-        {
-            fract::fractal_printer<div, painter> printer;
-            printer.print_fractal(a, b, depth);
-        }
-        outtextxy(10, 10, closing_text);
-        std::vector<bool> lit(640 * 480);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                lit[y * 640 + x] = inspect::pixel(inspect::active_page(), x, y) != 0;
-        closegraph(-2);
-        return lit;
-    }
-};
-v_coord expected_page::table;
-
-long differing_pixels(const image& shot, const std::vector<bool>& lit) {
-    if (shot.width < 640 || shot.height < 480)
-        return 640 * 480;
-    long differ = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            differ += shot.is_lit(x, y) != lit[y * 640 + x];
-    return differ;
-}
-
-// One run of the program, driven as a person would.
-class koch_session {
-public:
-    explicit koch_session(const std::string& typed)
-        : m_proc({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}) {
-        EXPECT_TRUE(m_proc.started()) << m_proc.error();
-        m_proc.write_stdin(typed);
-    }
-
-    // Waits for the window and its first prompt.
-    bool open() {
-        if (!m_x.ok())
-            return false;
-        m_win = m_x.find_window("Windows BGI", 10s, m_proc.pid());
-        if (m_win == 0)
-            return false;
-        m_x.focus(m_win);
-        return wait_lit(10, 10, 200, 8);
-    }
-
-    image shot() { return m_x.capture(m_win); }
-
-    bool wait_lit(int x, int y, int w, int h, bool lit = true) {
-        return wait_until([&] { return (shot().count_lit(x, y, w, h) > 0) == lit; }, 5s);
-    }
-    // A point is taken once its circle of radius 2 shows.
-    bool click_point(coord p, unsigned button = 1) {
-        const int x = int(p.first), y = int(p.second);
-        m_x.click(m_win, x, y, button);
-        return button != 1 || wait_lit(x + 2, y, 1, 1);
-    }
-    void click(int x, int y, unsigned button) { m_x.click(m_win, x, y, button); }
-    void key(const std::string& name) { m_x.key(m_win, name); }
-    void close() { m_x.close_window(m_win); }
-
-    // Base segment and first key; true once the reference circles show on the cleared window.
-    bool mark_base(coord a, coord b, const std::string& key_name = "Return") {
-        if (!click_point(a) || !click_point(b))
-            return false;
-        key(key_name);
-        return wait_lit(215, 239, 1, 1) && wait_lit(10, 30, 200, 8);
-    }
-    bool draw_generator(const std::vector<coord>& points) {
-        for (const coord& p : points)
-            if (!click_point(p))
-                return false;
-        click(600, 450, 3);
-        return true;
-    }
-    bool wait_for_page(const std::vector<bool>& lit, long* differ) {
-        return wait_until([&] { return (*differ = differing_pixels(shot(), lit)) == 0; }, 5s);
-    }
-    std::optional<process_support::exit_status> wait_exit(std::chrono::milliseconds limit = 5s) {
-        return m_proc.wait_for_exit(limit);
-    }
-    child_process& proc() { return m_proc; }
-
-private:
-    x_support::x_client m_x; // connected before the program starts
-    child_process m_proc;
-    x_support::window_id m_win = 0;
-};
-
-class dialogue : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X display; scripts/test.sh starts one";
-    }
-};
+using namespace e2e;
 
 TEST_F(dialogue, typical_run_draws_the_64_pieces_and_ends_on_a_key) {
     koch_session run("4\n");

@@ -1,0 +1,105 @@
+// Outside input that arrives at the wrong moment: an input storm while a deep curve is drawn,
+// and the window closed at every step of the dialogue.
+#include "koch_session.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+// Hundreds of pointer moves, presses of every button and the wheel, and keys of every kind,
+// sent while the program draws depth 12 (4^11 pieces): the run still ends as it should, on
+// the first queued key, and the sanitizer builds report nothing.
+TEST_F(dialogue, input_storm_while_drawing_leaves_the_run_intact) {
+    koch_session run("12\n");
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(run.mark_base(base_start, base_end));
+    ASSERT_TRUE(run.draw_generator(peak));
+    const char* const keys[] = {"a",    "Return", "Left",  "F1", "Escape", "BackSpace", "Tab",
+                                "Home", "Delete", "space", "Z",  "F9",     "Next",      "Insert"};
+    std::mt19937 random(12);
+    int sent = 0;
+    for (int i = 0; i < 400 && run.proc().running(); ++i) {
+        const int x = int(random() % 700) - 30, y = int(random() % 540) - 30;
+        if (i % 7 == 3)
+            run.click(x, y, 1 + i / 7 % 5);
+        else if (i % 11 == 5)
+            run.key(keys[i / 11 % (sizeof keys / sizeof *keys)]);
+        else
+            run.move(x, y);
+        ++sent;
+    }
+    const auto status = run.wait_exit(120s);
+    ASSERT_TRUE(status) << "still running after " << sent << " events";
+    EXPECT_TRUE(status->success()) << status->describe() << "\n" << run.proc().stderr_text();
+    EXPECT_EQ(run.proc().stdout_text(), prompt);
+}
+
+enum class step {
+    first_click,
+    second_click,
+    first_key,
+    generator,
+    generator_drawn,
+    drawing,
+    last_key,
+};
+
+struct close_case {
+    const char* name;
+    step at;
+};
+
+class closing : public dialogue, public testing::WithParamInterface<close_case> {};
+
+// Closing the window ends the process at once with status 0, whatever the dialogue was doing.
+TEST_P(closing, ends_the_run_with_status_0) {
+    const step at = GetParam().at;
+    koch_session run(at == step::drawing ? "12\n" : "2\n");
+    ASSERT_TRUE(run.open());
+    if (at >= step::second_click) {
+        ASSERT_TRUE(run.click_point(base_start));
+    }
+    if (at >= step::first_key) {
+        ASSERT_TRUE(run.click_point(base_end));
+    }
+    if (at >= step::generator) {
+        run.key("Return");
+        ASSERT_TRUE(run.wait_lit(215, 239, 1, 1));
+    }
+    if (at >= step::generator_drawn) {
+        // The whole peak before a deep drawing, part of it otherwise.
+        const std::vector<coord> points =
+            at >= step::drawing ? peak : std::vector<coord>{peak[0], peak[2]};
+        for (const coord& p : points)
+            ASSERT_TRUE(run.click_point(p));
+    }
+    if (at >= step::drawing)
+        run.click(600, 450, 3);
+    if (at == step::last_key) {
+        ASSERT_TRUE(run.wait_lit(215, 239, 1, 1, false));
+    }
+    run.close();
+    const auto status = run.wait_exit(30s);
+    ASSERT_TRUE(status) << "still running after the window was closed";
+    EXPECT_TRUE(status->success()) << status->describe() << "\n" << run.proc().stderr_text();
+    EXPECT_EQ(run.proc().stdout_text(), prompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(every_step, closing,
+                         testing::Values(close_case{"first_click", step::first_click},
+                                         close_case{"second_click", step::second_click},
+                                         close_case{"first_key", step::first_key},
+                                         close_case{"generator", step::generator},
+                                         close_case{"generator_drawn", step::generator_drawn},
+                                         close_case{"drawing", step::drawing},
+                                         close_case{"last_key", step::last_key}),
+                         [](const testing::TestParamInfo<close_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
