@@ -11,12 +11,13 @@ namespace {
 
 // How long ismouseclick sleeps for a new event when nothing of the kind is pending. Programs
 // poll it in loops without a pause, so this is what keeps such a loop cheap.
-constexpr std::chrono::microseconds click_wait{5000};
+constexpr std::chrono::microseconds click_wait{10000};
 
 page& active_page(layer_state& s) {
     return s.m_pages[s.m_active.load(std::memory_order_relaxed)];
 }
 
+// Marks the pages for the window thread, which presents them at its next frame.
 void changed(layer_state& s) {
     s.m_pages_changed.store(true, std::memory_order_release);
 }

@@ -21,9 +21,15 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef KOCH_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
 namespace {
 
-constexpr Uint32 frame_ms = 16; // about 60 presentations a second at most
+constexpr Uint32 frame_ms = 16;      // about 60 presentations a second at most
+constexpr Uint32 idle_frame_ms = 32; // the check for changes when nothing changed last time
 constexpr double normal_dpi = 96.0;
 
 // The sixteen colours as red, green, blue.
@@ -45,6 +51,20 @@ sdl_window& window() {
     static sdl_window* const w = new sdl_window;
     return *w;
 }
+
+#ifdef KOCH_HAVE_X11
+XErrorHandler previous_x_error_handler = nullptr; // set once, by the first window thread
+
+// SDL wakes its own waiting thread with a message sent to the window over a second X
+// connection. When the window is destroyed right after, the server may take the destroy first
+// and answer the message with BadWindow, which Xlib's default handler turns into exit(1).
+// That error alone is harmless and dropped; every other goes on to the previous handler.
+int x_error_handler(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+        return 0;
+    return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+}
+#endif
 
 // Where the 640 x 480 area sits in a window of w x h: as large as fits, aspect ratio kept,
 // centred with black bars.
@@ -181,6 +201,11 @@ private:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+#ifdef KOCH_HAVE_X11
+        // Before SDL_Init: SDL puts back the handler it found when it closes its connections.
+        if (previous_x_error_handler == nullptr)
+            previous_x_error_handler = XSetErrorHandler(x_error_handler);
+#endif
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return grNotDetected;
         // Without a display SDL falls back to drivers that show nothing.
@@ -221,11 +246,15 @@ private:
         while (!w.m_stop.load()) {
             const Uint32 now = SDL_GetTicks();
             if (static_cast<Sint32>(now - next_frame) >= 0) {
+                // While the program draws, look for changes at display rate; when it has
+                // stopped, less often. The program only sets a flag, so this thread polls it.
+                Uint32 period = idle_frame_ms;
                 if (m_state.m_pages_changed.exchange(false, std::memory_order_acquire) || redraw) {
                     present(redraw);
                     redraw = false;
+                    period = frame_ms;
                 }
-                next_frame = now + frame_ms;
+                next_frame = now + period;
             }
             const Sint32 wait = static_cast<Sint32>(next_frame - SDL_GetTicks());
             SDL_Event e;

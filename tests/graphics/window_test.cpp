@@ -10,9 +10,11 @@
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Xlib last: its macros clash with the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -27,6 +29,33 @@ using x_support::x_client;
 constexpr const char* title = "Windows BGI";
 constexpr std::uint32_t white = 0xffffff;
 
+// The window titled like the layer's that process `pid` owns (by _NET_WM_PID), or 0. A window
+// of the previous test's process may linger for a moment under the same title.
+x_support::window_id window_of(x_client& x, pid_t pid) {
+    x_support::window_id found = 0;
+    wait_until(
+        [&] {
+            const x_support::window_id win = x.find_window(title, 100ms);
+            if (win == 0)
+                return false;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const Atom pid_atom = XInternAtom(x.display(), "_NET_WM_PID", False);
+            if (XGetWindowProperty(x.display(), win, pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data != nullptr && items == 1 && format == 32 &&
+                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found = win;
+            if (data != nullptr)
+                XFree(data);
+            return found != 0;
+        },
+        10s);
+    return found;
+}
+
 class window_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,7 +63,7 @@ protected:
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
-        m_win = m_x.find_window(title, 10s);
+        m_win = window_of(m_x, getpid());
         ASSERT_NE(m_win, 0u);
         ASSERT_TRUE(m_x.focus(m_win));
     }
@@ -200,7 +229,7 @@ TEST_F(window_test, closegraph_closes_and_a_new_window_opens) {
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    m_win = m_x.find_window(title, 10s);
+    m_win = window_of(m_x, getpid());
     ASSERT_NE(m_win, 0u);
     line(0, 0, 100, 100);
     EXPECT_TRUE(shows_page());
@@ -215,7 +244,7 @@ TEST_P(window_close, ends_the_process_with_status_0) {
     ASSERT_TRUE(x.ok()) << "no X display; run under Xvfb with DISPLAY set";
     child_process helper({WINDOW_HELPER_PATH, GetParam()});
     ASSERT_TRUE(helper.started()) << helper.error();
-    const auto win = x.find_window(title, 10s);
+    const auto win = window_of(x, helper.pid());
     ASSERT_NE(win, 0u) << helper.stderr_text();
     ASSERT_TRUE(x.close_window(win));
     const auto status = helper.wait_for_exit(5s);
