@@ -3,12 +3,10 @@
 // program and the reference light the same pixels. Prints ns per drawn piece and the ratios.
 #include "cairo_peer.h"
 #include "canvas.h"
+#include "program_path.h"
 #include "workload.h"
 
-#include "fractal_printer.h"
 #include "graphics.h"
-#include "painter.h"
-#include "usr_div_policy.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -24,23 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The program's division policy over the workload's table: the printer default-constructs
-// its policies, and the real one would run the interactive capture.
-struct workload_policy {
-    workload_policy() : m_policy(workload::generator_table()) {}
-    const v_paircoord div_l(const coord& u_fcoord, const coord& u_scoord, int n_rec, int max_l) {
-        return m_policy.div_l(u_fcoord, u_scoord, n_rec, max_l);
-    }
-    u_div_policy m_policy;
-};
-
-typedef fract::fractal_printer<workload_policy, painter> program_printer;
-
-void draw_program(int depth) {
-    program_printer printer;
-    printer.print_fractal(workload::base_start, workload::base_end, depth);
-}
 
 // CPU time of this thread, so that time spent descheduled while other programs run on the
 // machine does not count.
@@ -101,7 +82,7 @@ row measure(int depth, int reps, cairo_peer& peer) {
     // Rounds over all four, so that a busy moment of the machine hits them alike.
     for (int i = 0; i < reps; ++i) {
         canvas::clear();
-        r.program = std::min(r.program, seconds_of([&] { draw_program(depth); }));
+        r.program = std::min(r.program, seconds_of([&] { program_path::draw(depth); }));
         r.program_hash = canvas::hash();
 
         canvas::clear();
@@ -134,7 +115,7 @@ row measure(int depth, int reps, cairo_peer& peer) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
         canvas::open();
-        draw_program(std::atoi(argv[2]));
+        program_path::draw(std::atoi(argv[2]));
         std::printf("%ld\n", peak_rss_kb());
         return 0;
     }

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Builds the drawing benchmark in release mode and runs it: ns per drawn piece at depths 8, 10
-# and 11 for the program's path, a plain reference, the raster alone and cairo, the ratios, the
-# page check and the peak memory of a depth-11 draw. Exits non-zero if the pages differ.
+# Builds the benchmarks in release mode and runs them.
+# The drawing benchmark: ns per drawn piece at depths 8, 10 and 11 for the program's path, a
+# plain reference, the raster alone and cairo, the ratios, the page check and the peak memory of
+# a depth-11 draw. The window benchmark, on a private Xvfb so that its clicks never reach a
+# desktop: the CPU share of a loop waiting on ismouseclick, the time until a click is seen, a
+# depth-11 draw with the window open against page-only, and its peak memory.
+# `--quick` runs both with few repetitions. Exits non-zero if the pages differ or a benchmark
+# cannot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOCH_BENCH=ON -DKOCH_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target koch_bench >/dev/null
-./build-bench/koch_bench "$@"
+cmake --build build-bench -j"$(nproc)" --target koch_bench koch_window_bench >/dev/null
+
+status=0
+./build-bench/koch_bench "$@" || status=$?
+echo
+
+source scripts/xvfb.sh
+start_private_xvfb
+./build-bench/koch_window_bench "$@" || status=$?
+exit "$status"

@@ -1,0 +1,94 @@
+// The child that the window benchmark measures, built twice: with the SDL window and with the
+// headless layer, which define the same symbols and so cannot share one program.
+//   spin         opens the window and polls ismouseclick(WM_LBUTTONDOWN) without a pause;
+//                each click it sees is printed as "click <CLOCK_MONOTONIC ns> <x> <y>" and
+//                cleared.
+//   draw DEPTH   opens the window, then reads commands on stdin: "draw" clears the page, draws
+//                the typical run at DEPTH through the program's path and prints
+//                "drew <thread CPU ns> <wall ns> <page hash>"; "quit" closes the window.
+#include "program_path.h"
+
+#include "graphics.h"
+#include "inspect.h"
+
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+long long ns_of(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// FNV-1a over the active page, so that the driver can tell both builds drew the same pixels.
+std::uint64_t page_hash() {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto* px = inspect::page_at(inspect::active_page()).row_major();
+    for (int i = 0; i < page::width * page::height; ++i) {
+        h ^= px[i].load(std::memory_order_relaxed);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+[[noreturn]] void spin() {
+    for (;;) {
+        if (ismouseclick(WM_LBUTTONDOWN)) {
+            const long long seen = ns_of(CLOCK_MONOTONIC);
+            clearmouseclick(WM_LBUTTONDOWN);
+            std::printf("click %lld %d %d\n", seen, mousex(), mousey());
+            std::fflush(stdout);
+        }
+    }
+}
+
+int serve_draws(int depth) {
+    std::string command;
+    while (std::getline(std::cin, command)) {
+        if (command == "quit")
+            break;
+        if (command != "draw")
+            continue;
+        clearviewport();
+        const long long cpu0 = ns_of(CLOCK_THREAD_CPUTIME_ID);
+        const long long wall0 = ns_of(CLOCK_MONOTONIC);
+        program_path::draw(depth);
+        const long long wall = ns_of(CLOCK_MONOTONIC) - wall0;
+        const long long cpu = ns_of(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+        std::printf("drew %lld %lld %016llx\n", cpu, wall,
+                    static_cast<unsigned long long>(page_hash()));
+        std::fflush(stdout);
+    }
+    closegraph(-1);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool spinning = argc == 2 && std::strcmp(argv[1], "spin") == 0;
+    const bool drawing = argc == 3 && std::strcmp(argv[1], "draw") == 0;
+    if (!spinning && !drawing) {
+        std::fprintf(stderr, "usage: %s spin | draw DEPTH\n", argv[0]);
+        return 2;
+    }
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+    const int result = graphresult();
+    std::printf("open %d\n", result);
+    std::fflush(stdout);
+    if (result != grOk)
+        return 1;
+    if (spinning)
+        spin();
+    return serve_draws(std::atoi(argv[2]));
+}
