@@ -14,9 +14,7 @@
 #include <vector>
 
 // Xlib last: its macros clash with the headers above.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -29,33 +27,6 @@ using x_support::x_client;
 constexpr const char* title = "Windows BGI";
 constexpr std::uint32_t white = 0xffffff;
 
-// The window titled like the layer's that process `pid` owns (by _NET_WM_PID), or 0. A window
-// of the previous test's process may linger for a moment under the same title.
-x_support::window_id window_of(x_client& x, pid_t pid) {
-    x_support::window_id found = 0;
-    wait_until(
-        [&] {
-            const x_support::window_id win = x.find_window(title, 100ms);
-            if (win == 0)
-                return false;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const Atom pid_atom = XInternAtom(x.display(), "_NET_WM_PID", False);
-            if (XGetWindowProperty(x.display(), win, pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &data) == Success &&
-                data != nullptr && items == 1 && format == 32 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found = win;
-            if (data != nullptr)
-                XFree(data);
-            return found != 0;
-        },
-        10s);
-    return found;
-}
-
 class window_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +34,7 @@ protected:
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
-        m_win = window_of(m_x, getpid());
+        m_win = m_x.find_window(title, 10s, getpid());
         ASSERT_NE(m_win, 0u);
         ASSERT_TRUE(m_x.focus(m_win));
     }
@@ -87,7 +58,7 @@ protected:
     bool shows_page(int scale = 1, int ox = 0, int oy = 0) {
         return wait_until(
             [&] {
-                const x_support::image shot = capture();
+                const x_support::image shot = m_x.capture(m_win);
                 if (shot.width < ox + 640 * scale || shot.height < oy + 480 * scale)
                     return false;
                 const page& p = inspect::page_at(inspect::visual_page());
@@ -99,38 +70,6 @@ protected:
                 return true;
             },
             5s, 50ms);
-    }
-    // The window's pixels as the server holds them. SDL picks a DirectColor visual where the
-    // server offers one, with identity colour ramps, so pixel values decode as TrueColor ones.
-    x_support::image capture() {
-        x_support::image out;
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(m_x.display(), m_win, &a) || a.map_state != IsViewable ||
-            (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor))
-            return out;
-        XImage* shot = XGetImage(m_x.display(), m_win, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (shot == nullptr)
-            return out;
-        const auto channel = [](unsigned long pixel, unsigned long mask) {
-            int shift = 0;
-            while (mask && !(mask & 1)) {
-                mask >>= 1;
-                ++shift;
-            }
-            return static_cast<std::uint32_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
-        };
-        out.width = shot->width;
-        out.height = shot->height;
-        out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x) {
-                const unsigned long pixel = XGetPixel(shot, x, y);
-                out.rgb[static_cast<std::size_t>(y) * out.width + x] =
-                    channel(pixel, a.visual->red_mask) << 16 |
-                    channel(pixel, a.visual->green_mask) << 8 | channel(pixel, a.visual->blue_mask);
-            }
-        XDestroyImage(shot);
-        return out;
     }
     void resize(int w, int h) {
         XMoveResizeWindow(m_x.display(), m_win, 0, 0, w, h); // all on screen, for XGetImage
@@ -197,7 +136,7 @@ TEST_F(window_test, drawing_appears_in_the_window_without_a_refresh) {
     line(0, 479, 639, 0);
     setvisualpage(1); // shows only the second line
     EXPECT_TRUE(shows_page());
-    EXPECT_EQ(capture().at(10, 10), 0u);
+    EXPECT_EQ(m_x.capture(m_win).at(10, 10), 0u);
 
     setvisualpage(0);
     setactivepage(0);
@@ -216,7 +155,7 @@ TEST_F(window_test, resized_window_scales_the_page_and_maps_the_mouse_back) {
 
     resize(1280, 480); // bars left and right: the area is 640 x 480 from x 320
     EXPECT_TRUE(shows_page(1, 320, 0));
-    EXPECT_EQ(capture().at(100, 0), 0u);
+    EXPECT_EQ(m_x.capture(m_win).at(100, 0), 0u);
     ASSERT_TRUE(m_x.move(m_win, 330, 20));
     EXPECT_TRUE(pointer_at(10, 20));
     ASSERT_TRUE(m_x.move(m_win, 5, 20)); // over a bar: clamped into the area
@@ -229,7 +168,7 @@ TEST_F(window_test, closegraph_closes_and_a_new_window_opens) {
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    m_win = window_of(m_x, getpid());
+    m_win = m_x.find_window(title, 10s, getpid());
     ASSERT_NE(m_win, 0u);
     line(0, 0, 100, 100);
     EXPECT_TRUE(shows_page());
@@ -244,7 +183,7 @@ TEST_P(window_close, ends_the_process_with_status_0) {
     ASSERT_TRUE(x.ok()) << "no X display; run under Xvfb with DISPLAY set";
     child_process helper({WINDOW_HELPER_PATH, GetParam()});
     ASSERT_TRUE(helper.started()) << helper.error();
-    const auto win = window_of(x, helper.pid());
+    const auto win = x.find_window(title, 10s, helper.pid());
     ASSERT_NE(win, 0u) << helper.stderr_text();
     ASSERT_TRUE(x.close_window(win));
     const auto status = helper.wait_for_exit(5s);
