@@ -27,23 +27,30 @@ run_suite() { # dir, ctest label selection...
 }
 
 status=0
+stage_start=$SECONDS
+stage_done() { echo "-- $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
+
 echo "== plain build"
 configure_and_build build -DCMAKE_BUILD_TYPE=Release
 run_suite build || status=1
+stage_done "plain build and suite"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=address
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan || status=1
+stage_done "AddressSanitizer build and suite"
 
 echo "== ThreadSanitizer (threaded and window tests)"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
     ctest --output-on-failure -L 'window|threaded') || status=1
+stage_done "ThreadSanitizer build and suite"
 
 if [ -d tests/fuzz ]; then
     echo "== fuzzing the engine (bounded run)"
     bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
+    stage_done "fuzzing"
 fi
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
