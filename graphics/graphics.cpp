@@ -11,7 +11,7 @@ namespace {
 
 // How long ismouseclick sleeps for a new event when nothing of the kind is pending. Programs
 // poll it in loops without a pause, so this is what keeps such a loop cheap.
-constexpr std::chrono::microseconds click_wait{10000};
+constexpr std::chrono::microseconds click_wait{20000};
 
 page& active_page(layer_state& s) {
     return s.m_pages[s.m_active.load(std::memory_order_relaxed)];

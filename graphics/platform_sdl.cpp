@@ -28,8 +28,9 @@
 
 namespace {
 
-constexpr Uint32 frame_ms = 16;      // about 60 presentations a second at most
-constexpr Uint32 idle_frame_ms = 32; // the check for changes when nothing changed last time
+constexpr Uint32 frame_ms = 16;       // about 60 presentations a second at most
+constexpr Uint32 idle_frame_ms = 100; // the check for changes once the window has settled
+constexpr Uint32 settle_ms = 500;     // time after a change or an input event that counts as busy
 constexpr double normal_dpi = 96.0;
 
 // The sixteen colours as red, green, blue.
@@ -242,19 +243,20 @@ private:
     void serve() {
         sdl_window& w = window();
         Uint32 next_frame = SDL_GetTicks();
+        Uint32 last_activity = next_frame;
         bool redraw = true; // the whole window needs painting, bars included
         while (!w.m_stop.load()) {
             const Uint32 now = SDL_GetTicks();
             if (static_cast<Sint32>(now - next_frame) >= 0) {
-                // While the program draws, look for changes at display rate; when it has
-                // stopped, less often. The program only sets a flag, so this thread polls it.
-                Uint32 period = idle_frame_ms;
+                // The program only sets a flag, so this thread polls it: at display rate while
+                // the program draws or the user acts (drawing follows a click or a key), and
+                // rarely once the window has settled, so that a waiting program costs nothing.
                 if (m_state.m_pages_changed.exchange(false, std::memory_order_acquire) || redraw) {
                     present(redraw);
                     redraw = false;
-                    period = frame_ms;
+                    last_activity = now;
                 }
-                next_frame = now + period;
+                next_frame = now + (now - last_activity < settle_ms ? frame_ms : idle_frame_ms);
             }
             const Sint32 wait = static_cast<Sint32>(next_frame - SDL_GetTicks());
             SDL_Event e;
@@ -262,6 +264,9 @@ private:
                 do
                     redraw |= handle(e);
                 while (SDL_PollEvent(&e));
+                last_activity = SDL_GetTicks();
+                if (static_cast<Sint32>(next_frame - (last_activity + frame_ms)) > 0)
+                    next_frame = last_activity + frame_ms;
             }
         }
     }
