@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -102,11 +103,24 @@ public:
     bool wait_lit(int x, int y, int w, int h, bool lit = true) {
         return wait_until([&] { return (shot().count_lit(x, y, w, h) > 0) == lit; }, 5s);
     }
-    // A point is taken once its circle of radius 2 shows.
+    // A point is taken once its circle of radius 2 shows. Like a person, the test clicks
+    // again while nothing shows, after the double-click time, in case the program had not
+    // started listening yet.
     bool click_point(coord p, unsigned button = 1) {
         const int x = int(p.first), y = int(p.second);
-        m_x.click(m_win, x, y, button);
-        return button != 1 || wait_lit(x + 2, y, 1, 1);
+        if (button == 1 && shot().count_lit(x + 2, y, 1, 1) > 0) {
+            // On a reference circle its own circle cannot show: give the program a moment.
+            m_x.click(m_win, x, y, button);
+            std::this_thread::sleep_for(150ms);
+            return true;
+        }
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_x.click(m_win, x, y, button);
+            if (button != 1 ||
+                wait_until([&] { return shot().count_lit(x + 2, y, 1, 1) > 0; }, 1500ms))
+                return true;
+        }
+        return false;
     }
     void click(int x, int y, unsigned button) { m_x.click(m_win, x, y, button); }
     void move(int x, int y) { m_x.move(m_win, x, y); }
