@@ -1,9 +1,9 @@
 // The layer's headless backend: line draws into the active page of a window that lives in
-// memory only, and the layer's inspection header reads the page back.
+// memory only, and the layer's access header reads the page back.
 #include "canvas.h"
 
 #include "graphics.h"
-#include "inspect.h"
+#include "layer_access.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 namespace {
 
 const page& drawn_page() {
-    return inspect::page_at(inspect::active_page());
+    return layer_access::page_at(layer_access::active_page());
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "program_path.h"
 
 #include "graphics.h"
-#include "inspect.h"
+#include "layer_access.h"
 
 #include <time.h>
 
@@ -31,7 +31,7 @@ long long ns_of(clockid_t clock) {
 // FNV-1a over the active page, so that the driver can tell both builds drew the same pixels.
 std::uint64_t page_hash() {
     std::uint64_t h = 1469598103934665603ull;
-    const auto* px = inspect::page_at(inspect::active_page()).row_major();
+    const auto* px = layer_access::page_at(layer_access::active_page()).row_major();
     for (int i = 0; i < page::width * page::height; ++i) {
         h ^= px[i].load(std::memory_order_relaxed);
         h *= 1099511628211ull;

@@ -8,7 +8,7 @@
 
 #include "fractal_printer.h"
 #include "graphics.h"
-#include "inspect.h"
+#include "layer_access.h"
 #include "painter.h"
 #include "usr_div_policy.h"
 
@@ -62,7 +62,7 @@ struct expected_page {
         std::vector<bool> lit(640 * 480);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                lit[y * 640 + x] = inspect::pixel(inspect::active_page(), x, y) != 0;
+                lit[y * 640 + x] = layer_access::pixel(layer_access::active_page(), x, y) != 0;
         closegraph(-2);
         return lit;
     }

@@ -3,7 +3,7 @@
 // process with status 0.
 #include "child_process.h"
 #include "graphics.h"
-#include "inspect.h"
+#include "layer_access.h"
 #include "x_client.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
     // The next `n` key codes, or fewer if they do not come within a few seconds.
     std::vector<int> keys(std::size_t n) {
         std::vector<int> out;
-        if (wait_until([&] { return inspect::queued_keys() >= n; }, 5s))
+        if (wait_until([&] { return layer_access::queued_keys() >= n; }, 5s))
             for (std::size_t i = 0; i < n; ++i)
                 out.push_back(getch());
         return out;
@@ -61,7 +61,7 @@ protected:
                 const x_support::image shot = m_x.capture(m_win);
                 if (shot.width < ox + 640 * scale || shot.height < oy + 480 * scale)
                     return false;
-                const page& p = inspect::page_at(inspect::visual_page());
+                const page& p = layer_access::page_at(layer_access::visual_page());
                 for (int y = 0; y < page::height; ++y)
                     for (int x = 0; x < page::width; ++x)
                         if ((shot.at(ox + x * scale, oy + y * scale) == white) !=

@@ -1,6 +1,6 @@
 // The window object, the base segment input and the generator capture against the headless
 // graphics layer, with clicks fed into its records by a second thread as the window would.
-#include "inspect.h"
+#include "layer_access.h"
 #include "mouse.h"
 #include "rulegraph.h"
 #include "usr_div_policy.h"
@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 bool lit(int x, int y) {
-    return inspect::pixel(inspect::active_page(), x, y) != 0;
+    return layer_access::pixel(layer_access::active_page(), x, y) != 0;
 }
 
 // Waits, bounded, until the program's thread has drawn at (x, y).
@@ -44,8 +44,8 @@ public:
     // A press, stamped far from the previous one unless `ms` says otherwise.
     void press(int kind, int x, int y) { press_at(kind, x, y, m_ms += 1000); }
     void press_at(int kind, int x, int y, std::uint64_t ms) {
-        inspect::feed_mouse(WM_MOUSEMOVE, x, y, ms);
-        inspect::feed_mouse(kind, x, y, ms);
+        layer_access::feed_mouse(WM_MOUSEMOVE, x, y, ms);
+        layer_access::feed_mouse(kind, x, y, ms);
     }
     // A second press at the same place 100 ms later: a double click.
     void press_again(int x, int y) { press_at(WM_LBUTTONDOWN, x, y, m_ms + 100); }
@@ -77,20 +77,20 @@ protected:
 };
 
 TEST_F(window_parts, page_numbers_apply_only_when_asked) {
-    EXPECT_EQ(inspect::visual_page(), 0);
-    EXPECT_EQ(inspect::active_page(), 0);
+    EXPECT_EQ(layer_access::visual_page(), 0);
+    EXPECT_EQ(layer_access::active_page(), 0);
     m_graph->vis_p_activ_p();
-    EXPECT_EQ(inspect::visual_page(), 1);
-    EXPECT_EQ(inspect::active_page(), 0);
+    EXPECT_EQ(layer_access::visual_page(), 1);
+    EXPECT_EQ(layer_access::active_page(), 0);
     m_graph->swap_page();
-    EXPECT_EQ(inspect::visual_page(), 1) << "swap_page applies nothing itself";
+    EXPECT_EQ(layer_access::visual_page(), 1) << "swap_page applies nothing itself";
     m_graph->vis_p_activ_p();
-    EXPECT_EQ(inspect::visual_page(), 0);
-    EXPECT_EQ(inspect::active_page(), 1);
+    EXPECT_EQ(layer_access::visual_page(), 0);
+    EXPECT_EQ(layer_access::active_page(), 1);
     m_graph->swap_page();
     m_graph->vis_p_activ_p();
-    EXPECT_EQ(inspect::visual_page(), 1);
-    EXPECT_EQ(inspect::active_page(), 0);
+    EXPECT_EQ(layer_access::visual_page(), 1);
+    EXPECT_EQ(layer_access::active_page(), 0);
 }
 
 TEST_F(window_parts, clear_empties_the_page_and_homes_the_position) {
@@ -99,14 +99,14 @@ TEST_F(window_parts, clear_empties_the_page_and_homes_the_position) {
     m_graph->clear();
     EXPECT_FALSE(lit(0, 0));
     EXPECT_FALSE(lit(320, 240));
-    EXPECT_EQ(inspect::current_x(), 0);
-    EXPECT_EQ(inspect::current_y(), 0);
+    EXPECT_EQ(layer_access::current_x(), 0);
+    EXPECT_EQ(layer_access::current_y(), 0);
 }
 
 // A click pending before the call does not count; the second click stays pending.
 TEST_F(window_parts, base_segment_takes_two_new_clicks) {
-    inspect::feed_mouse(WM_LBUTTONDOWN, 5, 5, 0);
-    inspect::feed_mouse(WM_RBUTTONDOWN, 6, 6, 10);
+    layer_access::feed_mouse(WM_LBUTTONDOWN, 5, 5, 0);
+    layer_access::feed_mouse(WM_RBUTTONDOWN, 6, 6, 10);
     pair_coord got;
     {
         user u([](user& u) {
@@ -155,8 +155,8 @@ TEST_F(window_parts, capture_measures_clicks_against_the_reference_segment) {
 
 // A right click recorded before the capture ends it at its first pass, with no entries.
 TEST_F(window_parts, capture_ends_at_once_on_an_earlier_right_click) {
-    inspect::feed_mouse(WM_LBUTTONDOWN, 300, 100, 0);
-    inspect::feed_mouse(WM_RBUTTONDOWN, 10, 10, 1000);
+    layer_access::feed_mouse(WM_LBUTTONDOWN, 300, 100, 0);
+    layer_access::feed_mouse(WM_RBUTTONDOWN, 10, 10, 1000);
     u_div_policy policy;
     EXPECT_TRUE(pieces(policy).empty());
     EXPECT_FALSE(lit(302, 100)) << "a left click before the capture never counts";

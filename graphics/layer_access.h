@@ -1,7 +1,7 @@
 // Read access to the layer's pages and a way to feed input into its records, for tests and
 // benchmarks that drive the public operations. The program itself does not use it.
-#ifndef KOCH_GRAPHICS_INSPECT_H
-#define KOCH_GRAPHICS_INSPECT_H
+#ifndef KOCH_GRAPHICS_LAYER_ACCESS_H
+#define KOCH_GRAPHICS_LAYER_ACCESS_H
 
 #include "keys.h"
 #include "page.h"
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace inspect {
+namespace layer_access {
 
 int page_count();
 const page& page_at(int n);                        // n in [0, page_count())
@@ -27,6 +27,6 @@ void feed_mouse(int kind, int x, int y, std::uint64_t ms);
 void feed_key(keys::key k);
 void feed_text(const char* s);
 
-} // namespace inspect
+} // namespace layer_access
 
 #endif
