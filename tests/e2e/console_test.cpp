@@ -47,6 +47,10 @@ const console_case console_cases[] = {
     {"a megabyte of leading zeros", std::string(1 << 20, '0') + "5\n", 1, no_window.c_str()},
 };
 
+void PrintTo(const console_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class console : public testing::TestWithParam<console_case> {};
 
 TEST_P(console, gives_a_defined_outcome) {

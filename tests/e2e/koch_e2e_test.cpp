@@ -33,6 +33,10 @@ struct depth_case {
     int depth;
 };
 
+void PrintTo(const depth_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class depths : public dialogue, public testing::WithParamInterface<depth_case> {};
 
 // Depth 1 is the base segment itself; 0 draws nothing; letters after the number are ignored.
@@ -56,9 +60,7 @@ INSTANTIATE_TEST_SUITE_P(typed, depths,
                          testing::Values(depth_case{"one", "1\n", 1}, depth_case{"zero", "0\n", 0},
                                          depth_case{"three_then_letters", "\n\n 3abc\n", 3},
                                          depth_case{"negative", "-7\n", -7}),
-                         [](const testing::TestParamInfo<depth_case>& info) {
-                             return std::string(info.param.name);
-                         });
+                         case_name());
 
 // A right click while the base segment is marked stays recorded and ends the capture at its
 // first pass: nothing is drawn at depth 2.

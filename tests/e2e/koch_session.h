@@ -155,6 +155,13 @@ private:
     x_support::window_id m_win = 0;
 };
 
+// Names a parameterised case after its `name` field.
+struct case_name {
+    template <class T> std::string operator()(const testing::TestParamInfo<T>& info) const {
+        return info.param.name;
+    }
+};
+
 // Window tests fail rather than skip without a display, so a missing server never passes.
 class dialogue : public testing::Test {
 protected:

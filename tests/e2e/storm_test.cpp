@@ -54,6 +54,10 @@ struct close_case {
     step at;
 };
 
+void PrintTo(const close_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class closing : public dialogue, public testing::WithParamInterface<close_case> {};
 
 // Closing the window ends the process at once with status 0, whatever the dialogue was doing.
@@ -98,8 +102,6 @@ INSTANTIATE_TEST_SUITE_P(every_step, closing,
                                          close_case{"generator_drawn", step::generator_drawn},
                                          close_case{"drawing", step::drawing},
                                          close_case{"last_key", step::last_key}),
-                         [](const testing::TestParamInfo<close_case>& info) {
-                             return std::string(info.param.name);
-                         });
+                         case_name());
 
 } // namespace

@@ -36,6 +36,10 @@ const angle_case angle_cases[] = {
     {"half a pixel below the row", {150, 100.5}, two_pi_f},
 };
 
+void PrintTo(const angle_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class angle_table : public testing::TestWithParam<angle_case> {};
 
 TEST_P(angle_table, matches_bit_for_bit) {

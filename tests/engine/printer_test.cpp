@@ -69,6 +69,10 @@ const walk_case walk_cases[] = {
     {1, 0, 1, 1, 1, 1},  {6, 1, 1, 6, 7, 7},     {5, 2, 16, 31, 63, 6},
 };
 
+void PrintTo(const walk_case& c, std::ostream* os) {
+    *os << "depth " << c.depth << ", " << c.pieces << " pieces per division";
+}
+
 class walk_table : public testing::TestWithParam<walk_case> {};
 
 TEST_P(walk_table, counts_calls_by_level) {
