@@ -2,6 +2,7 @@
 
 #include "graphics.h"
 #include "painter.h"
+#include "usr_div_policy.h"
 
 #include <cmath>
 
@@ -11,8 +12,7 @@ v_coord workload::generator_table() {
     const coord clicks[] = {{213, 239}, {284, 239}, {319, 178}, {355, 239}, {426, 239}};
     v_coord table;
     for (const coord& p : clicks)
-        table.emplace_back(coord_math::get_angle(a, p) - coord_math::get_angle(a, b),
-                           coord_math::get_len(a, p) / coord_math::get_len(a, b));
+        table.push_back(division::entry(a, b, p));
     return table;
 }
 

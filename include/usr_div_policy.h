@@ -14,6 +14,13 @@
 
 namespace division {
 
+// The table entry of point m against the reference segment a -> b: its angle offset from the
+// segment's direction and its distance from a, relative to the segment's length.
+inline coord entry(const coord& a, const coord& b, const coord& m) {
+    return coord(coord_math::get_angle(a, m) - coord_math::get_angle(a, b),
+                 coord_math::get_len(a, m) / coord_math::get_len(a, b));
+}
+
 // An extended value held as two doubles whose extended sum gives it back exactly. Loading two
 // doubles and adding them is much cheaper than loading one extended value.
 struct split {
@@ -224,9 +231,7 @@ inline u_div_policy::u_div_policy() {
             }
             lineto(mx, my);
             arc(mx, my, 0, 360, r);
-            const std::pair<double, double> p(
-                coord_math::get_angle(a, m) - coord_math::get_angle(a, b),
-                coord_math::get_len(a, m) / coord_math::get_len(a, b));
+            const std::pair<double, double> p = division::entry(a, b, m);
             m_p.push_back(p);
             clearmouseclick(WM_LBUTTONDOWN);
         }

@@ -48,9 +48,7 @@ struct expected_page {
         const coord ref_a(213, 239), ref_b(426, 239);
         table.clear();
         for (const coord& m : clicks)
-            table.emplace_back(coord_math::get_angle(ref_a, m) -
-                                   coord_math::get_angle(ref_a, ref_b),
-                               coord_math::get_len(ref_a, m) / coord_math::get_len(ref_a, ref_b));
+            table.push_back(division::entry(ref_a, ref_b, m));
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "");
         clearviewport();

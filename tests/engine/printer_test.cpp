@@ -121,8 +121,7 @@ const v_coord koch_table() {
     const coord points[] = {{213, 239}, {284, 239}, {319, 178}, {355, 239}, {426, 239}};
     v_coord table;
     for (const coord& m : points)
-        table.emplace_back(coord_math::get_angle(a, m) - coord_math::get_angle(a, b),
-                           coord_math::get_len(a, m) / coord_math::get_len(a, b));
+        table.push_back(division::entry(a, b, m));
     return table;
 }
 
