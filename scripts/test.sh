@@ -47,11 +47,9 @@ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
     ctest --output-on-failure -L 'window|threaded') || status=1
 stage_done "ThreadSanitizer build and suite"
 
-if [ -d tests/fuzz ]; then
-    echo "== fuzzing the engine (bounded run)"
-    bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
-    stage_done "fuzzing"
-fi
+echo "== fuzzing the engine (bounded run)"
+bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
+stage_done "fuzzing"
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
 exit $status
