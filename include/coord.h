@@ -16,6 +16,18 @@ typedef std::vector<pair_coord> v_paircoord;
 
 namespace coord_math {
 
+// What the direction of a segment depends on: its coordinate differences truncated to whole
+// numbers, and which of the four quadrant tests holds first. Every segment with the same key
+// has the same angle.
+struct direction_key {
+    std::int32_t dx;       // truncated x - x1, from the start point's x to the end point's
+    std::int32_t dy;       // truncated y - y1
+    std::int32_t quadrant; // 0 right and above, 1 right and below, 2 left and above, 3 left and below
+    bool operator==(const direction_key& o) const {
+        return dx == o.dx && dy == o.dy && quadrant == o.quadrant;
+    }
+};
+
 namespace detail {
 
 // The single-precision pi, widened: 3.1415927410125732, and twice it, 6.2831854820251465.
@@ -24,41 +36,93 @@ constexpr double pi = pi_f;
 constexpr double two_pi = 2.0 * pi;
 
 // Truncates toward zero to a 32-bit whole number. Differences beyond the int range saturate
-// and a NaN counts as 0, where a plain conversion would be undefined.
-inline std::int32_t truncate_int32(float d) {
-    if (d >= 2147483648.0f)
+// and a NaN counts as 0, where a plain conversion would be undefined. Without SSE3 a direct
+// conversion of an extended value switches the x87 rounding mode twice; rounding to double and
+// correcting by one is exact and much cheaper.
+inline std::int32_t truncate_int32(long double d) {
+    if (d >= 2147483648.0L)
         return INT32_MAX;
-    if (d > -2147483648.0f)
-        return static_cast<std::int32_t>(d);
-    if (d <= -2147483648.0f)
+    if (d > -2147483648.0L) {
+        // |rounded - d| < 1, and the int64 holds 2^31 should rounding reach it.
+        std::int64_t t = static_cast<std::int64_t>(static_cast<double>(d));
+        if (d >= 0)
+            t -= static_cast<long double>(t) > d;
+        else
+            t += static_cast<long double>(t) < d;
+        return static_cast<std::int32_t>(t);
+    }
+    if (d <= -2147483648.0L)
         return INT32_MIN;
     return 0;
 }
 
-// The first-quadrant angle of a vector with whole-number absolute components l and h, as the
-// arc cosine of l over their single-precision length.
-inline double acos_of_truncated(float l, float h) {
+// The first quadrant test that holds, in this order: b right of a or in its column and above a
+// or in its row (0); right or in the column and below (1); left and above or in the row (2);
+// left and below (3). Ties go to the earlier test. Sub-pixel segments fall into quadrants by
+// rounding noise, so the choice is looked up from the four comparisons instead of branching.
+inline std::int32_t quadrant(float x, float y, float x1, float y1) {
+    const unsigned right = x1 >= x;
+    const unsigned left = x >= x1;
+    const unsigned up = y >= y1;
+    const unsigned down = y1 >= y;
+    // Indexed by right | down << 1 | left << 2 | up << 3.
+    static constexpr std::int8_t first_test[16] = {3, 3, 3, 1, 3, 3, 3, 1,
+                                                   3, 0, 3, 0, 2, 0, 2, 0};
+    return first_test[right | down << 1 | left << 2 | up << 3];
+}
+
+// x - x1 formed at extended precision and truncated toward zero. The difference of two floats
+// needs no more bits than an extended value holds unless their magnitudes lie more than 2^40
+// apart, so it is nearly always exact; in double precision it is exact for coordinates of
+// similar size, which is every one that a drawing meets. The double difference is used when
+// its rounding error, found without rounding, is zero: it then equals the extended one.
+inline std::int32_t truncated_difference(float x, float x1) {
+    const double a = x;
+    const double b = -static_cast<double>(x1);
+    const double d = a + b;
+    const double b_part = d - a;
+    const double error = (a - (d - b_part)) + (b - b_part);
+    if (error == 0 && d > -2147483649.0 && d < 2147483648.0)
+        return static_cast<std::int32_t>(d);
+    return truncate_int32(static_cast<long double>(x) - static_cast<long double>(x1));
+}
+
+} // namespace detail
+
+// The direction key of the segment a -> b: the coordinates taken in single precision, their
+// differences formed at extended precision and truncated toward zero.
+inline direction_key direction_of(const coord& a, const coord& b) {
+    const float x = static_cast<float>(a.first);
+    const float x1 = static_cast<float>(b.first);
+    const float y = static_cast<float>(a.second);
+    const float y1 = static_cast<float>(b.second);
+    return direction_key{detail::truncated_difference(x, x1), detail::truncated_difference(y, y1),
+                         detail::quadrant(x, y, x1, y1)};
+}
+
+// The angle of a direction key, in [0, 6.2831854820251465]: the arc cosine of the horizontal
+// difference over the single-precision length of the two truncated differences, placed in the
+// key's quadrant.
+inline double angle_of(const direction_key& k) {
+    const float l = std::fabs(static_cast<float>(k.dx));
+    const float h = std::fabs(static_cast<float>(k.dy));
     // The squares are exact in extended precision; the sum is rounded to double for sqrt.
     const long double sum = static_cast<long double>(l) * l + static_cast<long double>(h) * h;
     float s = static_cast<float>(std::sqrt(static_cast<double>(sum)));
     if (s == 0.0f)
         s = static_cast<float>(s + 0.1); // coincident: acos(0), not 0 / 0
-    return std::acos(static_cast<double>(l) / static_cast<double>(s));
-}
-
-// Picks the quadrant of b seen from a by the single-precision coordinates; ties go to the
-// earlier row, so a point in a's column counts as right and one in a's row as above.
-inline double place_in_quadrant(double alpha, float x, float y, float x1, float y1) {
-    if (x1 >= x && y >= y1)
+    const double alpha = std::acos(static_cast<double>(l) / static_cast<double>(s));
+    switch (k.quadrant) {
+    case 0:
         return alpha;
-    if (x1 >= x && y1 >= y)
-        return two_pi - alpha;
-    if (x >= x1 && y >= y1)
-        return pi - alpha;
-    return pi + alpha;
+    case 1:
+        return detail::two_pi - alpha;
+    case 2:
+        return detail::pi - alpha;
+    default:
+        return detail::pi + alpha;
+    }
 }
-
-} // namespace detail
 
 // Euclidean distance between a and b, in double precision.
 inline double get_len(const coord& a, const coord& b) {
@@ -72,13 +136,7 @@ inline double get_len(const coord& a, const coord& b) {
 // in [0, 6.2831854820251465]. Works on single-precision coordinates and on whole-number
 // differences, so sub-pixel offsets are dropped and only decide the quadrant.
 inline double get_angle(const coord& a, const coord& b) {
-    const float x = static_cast<float>(a.first);
-    const float x1 = static_cast<float>(b.first);
-    const float y = static_cast<float>(a.second);
-    const float y1 = static_cast<float>(b.second);
-    const float l = std::fabs(static_cast<float>(detail::truncate_int32(x - x1)));
-    const float h = std::fabs(static_cast<float>(detail::truncate_int32(y - y1)));
-    return detail::place_in_quadrant(detail::acos_of_truncated(l, h), x, y, x1, y1);
+    return angle_of(direction_of(a, b));
 }
 
 } // namespace coord_math

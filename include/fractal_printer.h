@@ -33,8 +33,18 @@ public:
             // Each frame keeps its own pieces while the nested calls walk them.
             const v_paircoord vc = m_div->div_l(u_fcoord, u_scoord, n, max_l);
             const cit end = vc.end();
-            for (cit it = vc.begin(); it != end; ++it)
-                print_fractal(it->first, it->second, max_l);
+            if (n < max_l) {
+                for (cit it = vc.begin(); it != end; ++it)
+                    print_fractal(it->first, it->second, max_l);
+            } else {
+                // The pieces of the deepest division are below the maximum level: a nested call
+                // would only show each to the drawing policy at the next level and return, so
+                // that is done here, in the same order and with the counter as it would be.
+                ++level();
+                for (cit it = vc.begin(); it != end; ++it)
+                    m_draw->draw(it->first, it->second, n + 1, max_l);
+                --level();
+            }
         }
         --level();
     }

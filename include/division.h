@@ -1,0 +1,180 @@
+// The fast form of the generalised Koch step: the same arithmetic as mapping every table entry
+// afresh, with the per-direction part of it remembered. Free of graphics; the division policy
+// in usr_div_policy.h is its one user.
+#ifndef KOCH_DIVISION_H
+#define KOCH_DIVISION_H
+
+#include "coord.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace division {
+
+// An extended value held as two doubles whose extended sum gives it back exactly. Loading two
+// doubles and adding them is much cheaper than loading one extended value.
+struct split {
+    double hi;
+    double lo;
+    long double value() const { return static_cast<long double>(hi) + lo; }
+};
+
+// Splits v into s; false when the two doubles do not give v back to the bit, as for non-finite
+// values and for values too small for the low part to be a double.
+inline bool split_exactly(long double v, split& s) {
+    s.hi = static_cast<double>(v);
+    const long double rest = v - s.hi;
+    // A zero low part takes the sign of the high part, so that a signed zero comes back as it was.
+    s.lo = rest == 0 ? std::copysign(0.0, s.hi) : static_cast<double>(rest);
+    const long double back = s.value();
+    return back == v && std::signbit(back) == std::signbit(v);
+}
+
+// Entry e = (t, r) mapped onto the segment from a with length l at angle ang, as the plain
+// division computes it: cos(t + ang) * r * l + a, left to right in extended precision, each
+// coordinate rounded to double once.
+inline coord plain_point(const coord& e, double ang, long double l, const coord& a) {
+    const long double r = e.second;
+    return coord(
+        static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l + a.first),
+        static_cast<double>(static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
+}
+
+// The per-direction part of a division. A segment's angle depends only on its direction key,
+// and so, for every table entry (t, r), do the extended products cos(t + angle) * r and
+// -sin(t + angle) * r that start each mapped coordinate. Deep levels meet only a few dozen
+// directions, so a small direct-mapped cache of these rows saves every cos and sin, and the
+// angle's sqrt and acos, that would repeat. A row holds exactly the values the plain
+// computation forms, so the mapped points come out bit for bit the same.
+class direction_cache {
+public:
+    // What a division needs of a direction: its angle, and the products of every entry, cos
+    // ones at [0, entries) and sin ones after them; no products when one of them cannot be
+    // split.
+    struct row {
+        double ang;
+        const split* products;
+    };
+
+    // Sizes the cache for a table of `entries` entries; forgets all rows.
+    void reset(std::size_t entries) {
+        m_entries = entries;
+        std::size_t slots = 1;
+        while (slots < max_slots && slots * row_size() <= max_products)
+            slots *= 2;
+        m_slots.assign(slots, slot{coord_math::direction_key{0, 0, empty_quadrant}, 0.0, false});
+        m_products.assign(slots * row_size(), split{0.0, 0.0});
+    }
+
+    // The row for the direction `key`.
+    row find(const coord_math::direction_key& key, const v_coord& table) {
+        const std::size_t n = slot_of(key);
+        slot& s = m_slots[n];
+        split* products = &m_products[n * row_size()];
+        if (!(s.key == key)) {
+            s.ang = coord_math::angle_of(key);
+            s.products_exact = fill(products, s.ang, table);
+            s.key = key;
+        }
+        return row{s.ang, s.products_exact ? products : nullptr};
+    }
+
+private:
+    struct slot {
+        coord_math::direction_key key;
+        double ang;
+        bool products_exact; // every product of the row split exactly
+    };
+
+    // No direction has this quadrant, so an unused slot matches no key.
+    static constexpr std::int32_t empty_quadrant = -1;
+    static constexpr std::size_t max_slots = 256;
+    // 512 kB of products, or one row when a row alone is larger.
+    static constexpr std::size_t max_products = 1 << 15;
+
+    std::size_t row_size() const { return 2 * m_entries; }
+
+    std::size_t slot_of(const coord_math::direction_key& key) const {
+        const std::uint64_t h =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.dx)) *
+                 0x9e3779b97f4a7c15ull ^
+             static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.dy)) *
+                 0xc2b2ae3d27d4eb4full) +
+            static_cast<std::uint64_t>(key.quadrant);
+        return static_cast<std::size_t>((h ^ (h >> 29)) & (m_slots.size() - 1));
+    }
+
+    // True when every product splits exactly.
+    bool fill(split* products, double ang, const v_coord& table) const {
+        bool exact = true;
+        for (std::size_t i = 0; i < m_entries; ++i) {
+            const long double ratio = table[i].second;
+            exact &= split_exactly(static_cast<long double>(std::cos(table[i].first + ang)) * ratio,
+                                   products[i]);
+            exact &=
+                split_exactly(static_cast<long double>(-std::sin(table[i].first + ang)) * ratio,
+                              products[m_entries + i]);
+        }
+        return exact;
+    }
+
+    std::size_t m_entries = 0;
+    std::vector<slot> m_slots;
+    std::vector<split> m_products;
+};
+
+// One mapped coordinate: (product * l) + origin, left to right in extended precision, rounded
+// to double once.
+inline double map_coordinate(const split& product, double l, double origin) {
+    return static_cast<double>(product.value() * l + origin);
+}
+
+// Writes point i of `entries` mapped points into the pieces: as the end of piece i - 1 and the
+// start of piece i. Each coordinate is stored where it belongs as soon as it is formed, so no
+// point is copied as a whole right after its halves were written.
+inline void put_point(pair_coord* pieces, std::size_t entries, std::size_t i, double x, double y) {
+    if (i > 0) {
+        pieces[i - 1].second.first = x;
+        pieces[i - 1].second.second = y;
+    }
+    if (i + 1 < entries) {
+        pieces[i].first.first = x;
+        pieces[i].first.second = y;
+    }
+}
+
+// The entries - 1 pieces of a row mapped onto the segment from a with length l.
+inline void map_pieces(const split* products, std::size_t entries, double l, const coord& a,
+                       pair_coord* pieces) {
+    for (std::size_t i = 0; i < entries; ++i)
+        put_point(pieces, entries, i, map_coordinate(products[i], l, a.first),
+                  map_coordinate(products[entries + i], l, a.second));
+}
+
+// The same for a table size known when compiling: straight-line code, which keeps the
+// extended values in registers where a loop would spill them to memory. The vector is sized
+// once and every coordinate written into it where it belongs.
+template <std::size_t entries>
+v_paircoord pieces(const split* products, double l, const coord& a) {
+    v_paircoord v(entries - 1);
+    pair_coord* const out = v.data();
+    for (std::size_t i = 0; i < entries; ++i)
+        put_point(out, entries, i, map_coordinate(products[i], l, a.first),
+                  map_coordinate(products[entries + i], l, a.second));
+    return v;
+}
+
+// The pieces mapped the plain way, for directions whose products do not split.
+inline void plain_pieces(const v_coord& table, double ang, double l, const coord& a,
+                         pair_coord* pieces) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const coord p = plain_point(table[i], ang, l, a);
+        put_point(pieces, table.size(), i, p.first, p.second);
+    }
+}
+
+} // namespace division
+
+#endif
