@@ -97,13 +97,10 @@ private:
     std::size_t row_size() const { return 2 * m_entries; }
 
     std::size_t slot_of(const coord_math::direction_key& key) const {
-        const std::uint64_t h =
-            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.dx)) *
-                 0x9e3779b97f4a7c15ull ^
-             static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.dy)) *
-                 0xc2b2ae3d27d4eb4full) +
-            static_cast<std::uint64_t>(key.quadrant);
-        return static_cast<std::size_t>((h ^ (h >> 29)) & (m_slots.size() - 1));
+        const std::uint32_t h = (static_cast<std::uint32_t>(key.dx) * 0x9e3779b1u) ^
+                                (static_cast<std::uint32_t>(key.dy) * 0x85ebca77u) ^
+                                static_cast<std::uint32_t>(key.quadrant);
+        return static_cast<std::size_t>((h ^ (h >> 15)) & (m_slots.size() - 1));
     }
 
     // True when every product splits exactly.

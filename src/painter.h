@@ -7,6 +7,7 @@
 #include "graphics.h"
 
 #include <climits>
+#include <cmath>
 
 namespace painting {
 
@@ -15,7 +16,7 @@ namespace painting {
 // Truncating and stepping up is exact in the int range and, without SSE4.1, much cheaper than
 // a rounding call.
 inline int ceil_to_int(double v) {
-    if (v > -2147483648.0 && v <= 2147483647.0) {
+    if (std::fabs(v) <= 2147483647.0 || (v > -2147483648.0 && v <= 2147483647.0)) {
         const int t = static_cast<int>(v);
         return t + (static_cast<double>(t) < v);
     }
