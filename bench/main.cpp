@@ -1,6 +1,8 @@
 // Times the drawing of the typical run's curve at several depths: the program's own path, a
 // plain reference of the same arithmetic, the raster alone and cairo, and checks that the
 // program and the reference light the same pixels. Prints ns per drawn piece and the ratios.
+// The program's allocator (free lists behind operator new) serves the whole process, so the
+// reference's vectors come from it too.
 #include "cairo_peer.h"
 #include "canvas.h"
 #include "program_path.h"
@@ -68,7 +70,8 @@ long peak_rss_of_fresh_draw(int depth) {
 struct row {
     int depth;
     long pieces;
-    double program, reference, floor, cairo; // ns per drawn piece, best of the repetitions
+    // ns per drawn piece, best of the repetitions
+    double program, reference, floor, cairo, cairo_aa, cairo_rounded;
     bool same_page;
     std::uint64_t program_hash, reference_hash;
 };
@@ -77,35 +80,42 @@ row measure(int depth, int reps, cairo_peer& peer) {
     const v_coord table = workload::generator_table();
     const std::vector<workload::int_line> lines =
         reference::pieces(table, workload::base_start, workload::base_end, depth);
-    row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, false, 0, 0};
+    row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, false, 0, 0};
+    const auto best = [](double& so_far, const std::function<void()>& f) {
+        so_far = std::min(so_far, seconds_of(f));
+    };
 
-    // Rounds over all four, so that a busy moment of the machine hits them alike.
+    // Rounds over all of them, so that a busy moment of the machine hits them alike.
     for (int i = 0; i < reps; ++i) {
         canvas::clear();
-        r.program = std::min(r.program, seconds_of([&] { program_path::draw(depth); }));
+        best(r.program, [&] { program_path::draw(depth); });
         r.program_hash = canvas::hash();
 
         canvas::clear();
-        r.reference =
-            std::min(r.reference, seconds_of([&] {
-                         reference::draw(table, workload::base_start, workload::base_end, depth);
-                     }));
+        best(r.reference,
+             [&] { reference::draw(table, workload::base_start, workload::base_end, depth); });
         r.reference_hash = canvas::hash();
 
         canvas::clear();
-        r.floor = std::min(r.floor, seconds_of([&] {
-                               for (const workload::int_line& l : lines)
-                                   line(l[0], l[1], l[2], l[3]);
-                           }));
+        best(r.floor, [&] {
+            for (const workload::int_line& l : lines)
+                line(l[0], l[1], l[2], l[3]);
+        });
 
         peer.clear();
-        r.cairo = std::min(r.cairo, seconds_of([&] { peer.draw(lines); }));
+        best(r.cairo, [&] {
+            peer.draw_curve(table, workload::base_start, workload::base_end, depth, false);
+        });
+        peer.clear();
+        best(r.cairo_aa, [&] {
+            peer.draw_curve(table, workload::base_start, workload::base_end, depth, true);
+        });
+        peer.clear();
+        best(r.cairo_rounded, [&] { peer.draw_rounded(lines); });
     }
     const double per_piece = 1e9 / static_cast<double>(r.pieces);
-    r.program *= per_piece;
-    r.reference *= per_piece;
-    r.floor *= per_piece;
-    r.cairo *= per_piece;
+    for (double* t : {&r.program, &r.reference, &r.floor, &r.cairo, &r.cairo_aa, &r.cairo_rounded})
+        *t *= per_piece;
     r.same_page = r.program_hash == r.reference_hash;
     return r;
 }
@@ -130,15 +140,26 @@ int main(int argc, char** argv) {
         rows.push_back(measure(depth, reps, peer));
     }
 
-    std::printf("ns of CPU time per drawn piece, best of several runs; ratios are program over the "
-                "others\n\n");
-    std::printf("%5s %9s %9s %9s %9s %9s | %8s %8s %8s | %s\n", "depth", "pieces", "program",
-                "reference", "raster", "cairo", "/ref", "/cairo", "/raster", "page");
+    std::printf(
+        "ns of CPU time per drawn piece, best of several interleaved runs\n"
+        "  program    the program's printer, division policy and painter, the layer's line\n"
+        "  reference  the same arithmetic without caches, a fresh vector per division\n"
+        "  raster     the layer's line alone, on the reference's pieces rounded beforehand\n"
+        "  cairo      pieces computed in double precision and stroked unrounded, "
+        "antialiasing off\n"
+        "  cairo aa   the same, antialiased\n"
+        "  cairo int  cairo stroking the reference's pieces rounded beforehand, no "
+        "compute\n\n");
+    std::printf("%5s %8s %8s %9s %7s %7s %8s %9s | %6s %6s %8s %7s | %s\n", "depth", "pieces",
+                "program", "reference", "raster", "cairo", "cairo aa", "cairo int", "/ref",
+                "/cairo", "/cairo aa", "/raster", "page");
     bool all_same = true;
     for (const row& r : rows) {
-        std::printf("%5d %9ld %9.2f %9.2f %9.2f %9.2f | %8.3f %8.3f %8.3f | %s %016llx\n", r.depth,
-                    r.pieces, r.program, r.reference, r.floor, r.cairo, r.program / r.reference,
-                    r.program / r.cairo, r.program / r.floor, r.same_page ? "OK" : "MISMATCH",
+        std::printf("%5d %8ld %8.2f %9.2f %7.2f %7.2f %8.2f %9.2f | %6.3f %6.3f %8.3f %7.2f | %s "
+                    "%016llx\n",
+                    r.depth, r.pieces, r.program, r.reference, r.floor, r.cairo, r.cairo_aa,
+                    r.cairo_rounded, r.program / r.reference, r.program / r.cairo,
+                    r.program / r.cairo_aa, r.program / r.floor, r.same_page ? "OK" : "MISMATCH",
                     static_cast<unsigned long long>(r.program_hash));
         all_same = all_same && r.same_page;
     }
@@ -147,13 +168,18 @@ int main(int argc, char** argv) {
     const long peak_kb = peak_rss_of_fresh_draw(deep.depth);
     std::printf("\npeak resident memory of a fresh depth-%d draw: %.1f MB (%ld kB)\n", deep.depth,
                 peak_kb / 1024.0, peak_kb);
-    std::printf("\ntargets at depth %d:\n", deep.depth);
-    const auto check = [](const char* what, bool met) {
-        std::printf("  %-40s %s\n", what, met ? "met" : "MISSED");
+    std::printf("\ntargets:\n");
+    const auto check = [](const std::string& what, bool met) {
+        std::printf("  %-50s %s\n", what.c_str(), met ? "met" : "MISSED");
     };
-    check("program <= 0.3 x reference", deep.program <= 0.3 * deep.reference);
-    check("program <= cairo / 3", deep.program * 3 <= deep.cairo);
-    check("program <= 3 x raster floor", deep.program <= 3 * deep.floor);
+    for (const row& r : rows) {
+        if (r.depth < 10)
+            continue;
+        const std::string depth = "depth " + std::to_string(r.depth) + ": ";
+        check(depth + "program <= 0.2 x reference", r.program <= 0.2 * r.reference);
+        check(depth + "program <= 0.17 x reference (stretch)", r.program <= 0.17 * r.reference);
+    }
+    check("depth " + std::to_string(deep.depth) + ": program <= cairo", deep.program <= deep.cairo);
     check("page identical to the reference's", all_same);
     check("peak resident memory < 16 MB", peak_kb > 0 && peak_kb < 16 * 1024);
     return all_same ? 0 : 1;

@@ -372,12 +372,14 @@ int main(int argc, char** argv) {
     std::printf("\ntargets with the window open:\n");
     check_line("spin on ismouseclick, share of one core", format("%.3f %%", 100 * idle.share()),
                "< 1 %", idle.share() < 0.01);
-    check_line("click to ismouseclick, median", format("%.3f ms", latency_median), "<= 2 ms",
-               latency_median <= 2);
-    check_line("click to ismouseclick, max", format("%.3f ms", latency_max), "<= 2 ms",
-               latency_max <= 2);
-    std::printf("  %-56s %12s\n", "  median over the bare Xlib floor's",
-                format("%.2f x", latency_median / probe_median).c_str());
+    // Absolute click times depend on how busy the machine and its X server are, so the targets
+    // are ratios against the bare Xlib window clicked in the same run.
+    const double probe_max = stats::worst(probe_latency_ms);
+    check_line("click to ismouseclick over the Xlib floor, median",
+               format("%.2f x", latency_median / probe_median), "<= 2 x",
+               latency_median <= 2 * probe_median);
+    check_line("click to ismouseclick over the Xlib floor, max",
+               format("%.2f x", latency_max / probe_max), "<= 2 x", latency_max <= 2 * probe_max);
     check_line("depth 11 window / page-only, wall, best", format("%.3f", wall_ratio), "<= 1.2",
                wall_ratio <= 1.2);
     check_line("depth 11 window / page-only, drawing thread CPU, best", format("%.3f", cpu_ratio),

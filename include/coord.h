@@ -20,9 +20,10 @@ namespace coord_math {
 // numbers, and which of the four quadrant tests holds first. Every segment with the same key
 // has the same angle.
 struct direction_key {
-    std::int32_t dx;       // truncated x - x1, from the start point's x to the end point's
-    std::int32_t dy;       // truncated y - y1
-    std::int32_t quadrant; // 0 right and above, 1 right and below, 2 left and above, 3 left and below
+    std::int32_t dx; // truncated x - x1, from the start point's x to the end point's
+    std::int32_t dy; // truncated y - y1
+    std::int32_t
+        quadrant; // 0 right and above, 1 right and below, 2 left and above, 3 left and below
     bool operator==(const direction_key& o) const {
         return dx == o.dx && dy == o.dy && quadrant == o.quadrant;
     }
@@ -66,8 +67,7 @@ inline std::int32_t quadrant(float x, float y, float x1, float y1) {
     const unsigned up = y >= y1;
     const unsigned down = y1 >= y;
     // Indexed by right | down << 1 | left << 2 | up << 3.
-    static constexpr std::int8_t first_test[16] = {3, 3, 3, 1, 3, 3, 3, 1,
-                                                   3, 0, 3, 0, 2, 0, 2, 0};
+    static constexpr std::int8_t first_test[16] = {3, 3, 3, 1, 3, 3, 3, 1, 3, 0, 3, 0, 2, 0, 2, 0};
     return first_test[right | down << 1 | left << 2 | up << 3];
 }
 

@@ -153,8 +153,7 @@ inline void map_pieces(const split* products, std::size_t entries, double l, con
 // The same for a table size known when compiling: straight-line code, which keeps the
 // extended values in registers where a loop would spill them to memory. The vector is sized
 // once and every coordinate written into it where it belongs.
-template <std::size_t entries>
-v_paircoord pieces(const split* products, double l, const coord& a) {
+template <std::size_t entries> v_paircoord pieces(const split* products, double l, const coord& a) {
     v_paircoord v(entries - 1);
     pair_coord* const out = v.data();
     for (std::size_t i = 0; i < entries; ++i)
