@@ -15,7 +15,7 @@ start_private_xvfb
 configure_and_build() { # dir, extra cmake arguments...
     local dir=$1
     shift
-    cmake -S . -B "$dir" -DKOCH_TESTS=ON "$@" >/dev/null
+    cmake -S . -B "$dir" -DKOCH_TESTS=ON -DKOCH_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j"$jobs" >/dev/null
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,90 @@ TEST(get_angle, huge_differences_are_defined) {
     const double with_nan = coord_math::get_angle({0, 0}, {nan, 5});
     EXPECT_GE(with_nan, 0.0);
     EXPECT_LE(with_nan, two_pi_f);
+}
+
+// The first-quadrant angle of whole-number differences l and h placed left of and below the
+// start point, the way the direction is defined: the squares in extended precision, the length
+// in single precision.
+double left_below(float l, float h) {
+    const long double sum = static_cast<long double>(l) * l + static_cast<long double>(h) * h;
+    const float s = static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    return pi_f + std::acos(static_cast<double>(l) / static_cast<double>(s));
+}
+
+// From (1e6, 0) to (0.01, 1000) the horizontal difference is 999999.99: single-precision
+// subtraction would round it up to 1000000 before truncating it.
+TEST(get_angle, long_segments_truncate_the_exact_difference) {
+    ASSERT_EQ(1e6f - 0.01f, 1e6f);
+    ASSERT_NE(left_below(999999, 1000), left_below(1000000, 1000));
+    EXPECT_EQ(coord_math::get_angle({1e6, 0}, {0.01, 1000}), left_below(999999, 1000));
+}
+
+// The direction key checked against the rule written out independently: differences of the
+// single-precision coordinates formed in extended precision and truncated, saturating, NaN as
+// 0; the quadrant by the first test that holds, in order.
+std::int32_t truncated_extended(double p, double q) {
+    const long double d = static_cast<long double>(static_cast<float>(p)) - static_cast<float>(q);
+    if (std::isnan(d))
+        return 0;
+    if (d >= 2147483648.0L)
+        return INT32_MAX;
+    if (d <= -2147483648.0L)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(std::trunc(d));
+}
+
+std::int32_t first_quadrant_test(const coord& a, const coord& b) {
+    const float x = static_cast<float>(a.first), y = static_cast<float>(a.second);
+    const float x1 = static_cast<float>(b.first), y1 = static_cast<float>(b.second);
+    if (x1 >= x && y >= y1)
+        return 0;
+    if (x1 >= x && y1 >= y)
+        return 1;
+    if (x >= x1 && y >= y1)
+        return 2;
+    return 3;
+}
+
+// Coordinates of every size, so that differences are exact in double precision (window-sized
+// ones), exact only in extended precision, or rounded even there (magnitudes 2^40 and more
+// apart), and values beyond the int range, infinities and NaN.
+std::vector<double> coordinate_pool(std::mt19937_64& rng) {
+    std::vector<double> pool = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.6,
+                                100,
+                                100.4,
+                                2147483520.0,
+                                -2147483648.0,
+                                3e9,
+                                1e-30,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-45, 12);
+    for (int i = 0; i < 300; ++i)
+        pool.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    return pool;
+}
+
+TEST(direction_of, follows_the_rule_for_coordinates_of_every_size) {
+    std::mt19937_64 rng(20261216);
+    const std::vector<double> pool = coordinate_pool(rng);
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (int i = 0; i < 200000; ++i) {
+        const coord a(pool[pick(rng)], pool[pick(rng)]);
+        const coord b(pool[pick(rng)], pool[pick(rng)]);
+        const coord_math::direction_key k = coord_math::direction_of(a, b);
+        ASSERT_EQ(k.dx, truncated_extended(a.first, b.first))
+            << "(" << a.first << ", " << a.second << ") -> (" << b.first << ", " << b.second << ")";
+        ASSERT_EQ(k.dy, truncated_extended(a.second, b.second))
+            << "(" << a.first << ", " << a.second << ") -> (" << b.first << ", " << b.second << ")";
+        ASSERT_EQ(k.quadrant, first_quadrant_test(a, b))
+            << "(" << a.first << ", " << a.second << ") -> (" << b.first << ", " << b.second << ")";
+    }
 }
 
 TEST(get_len, keeps_fractions_and_is_symmetric) {

@@ -76,6 +76,7 @@ const segment_kind kinds[] = {
     {"sub_pixel", 320, 320, 0.99, false},
     {"a_few_pixels", 320, 320, 6, false},
     {"window_sized", 320, 320, 700, false},
+    {"long", 320, 1e5, 1e5, false},
     {"negative_far_away", -1e6, 10, 50, false},
     {"beyond_the_int_range", 0, 1e10, 1e10, false},
     {"huge", 0, 1e300, 1e300, false},
