@@ -6,6 +6,7 @@
 
 #include "coord.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -152,13 +153,28 @@ inline void map_pieces(const split* products, std::size_t entries, double l, con
 
 // The same for a table size known when compiling: straight-line code, which keeps the
 // extended values in registers where a loop would spill them to memory. The vector is sized
-// once and every coordinate written into it where it belongs.
+// once and every coordinate stored into it once, straight from the extended unit, as the end
+// of its piece (the first point as the start of the first piece); the starts of the other
+// pieces are copied from those ends afterwards. A coordinate stored to two places as soon as
+// it is formed would be taken through an SSE register first, a detour that costs the division
+// a tenth of its time. The signal fence emits no instruction: it only keeps the compiler from
+// merging the copies back into the stores.
 template <std::size_t entries> v_paircoord pieces(const split* products, double l, const coord& a) {
     v_paircoord v(entries - 1);
     pair_coord* const out = v.data();
-    for (std::size_t i = 0; i < entries; ++i)
-        put_point(out, entries, i, map_coordinate(products[i], l, a.first),
-                  map_coordinate(products[entries + i], l, a.second));
+    out[0].first.first = map_coordinate(products[0], l, a.first);
+    out[0].first.second = map_coordinate(products[entries], l, a.second);
+    for (std::size_t i = 1; i < entries; ++i) {
+        out[i - 1].second.first = map_coordinate(products[i], l, a.first);
+        out[i - 1].second.second = map_coordinate(products[entries + i], l, a.second);
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // Coordinate by coordinate: a point copied whole right after its halves were stored would
+    // be read before the stores could be forwarded to it.
+    for (std::size_t i = 1; i + 1 < entries; ++i)
+        out[i].first.first = out[i - 1].second.first;
+    for (std::size_t i = 1; i + 1 < entries; ++i)
+        out[i].first.second = out[i - 1].second.second;
     return v;
 }
 
