@@ -33,17 +33,15 @@ public:
             // Each frame keeps its own pieces while the nested calls walk them.
             const v_paircoord vc = m_div->div_l(u_fcoord, u_scoord, n, max_l);
             const cit end = vc.end();
-            if (n < max_l) {
+            // n <= max_l, so max_l - 1 cannot overflow.
+            if (n < max_l - 1) {
                 for (cit it = vc.begin(); it != end; ++it)
                     print_fractal(it->first, it->second, max_l);
-            } else {
-                // The pieces of the deepest division are below the maximum level: a nested call
-                // would only show each to the drawing policy at the next level and return, so
-                // that is done here, in the same order and with the counter as it would be.
-                ++level();
+            } else if (n < max_l) {
                 for (cit it = vc.begin(); it != end; ++it)
-                    m_draw->draw(it->first, it->second, n + 1, max_l);
-                --level();
+                    print_deepest(it->first, it->second, max_l);
+            } else {
+                show_below(vc, n + 1, max_l);
             }
         }
         --level();
@@ -53,6 +51,27 @@ public:
     static int current_level() { return level(); }
 
 private:
+    // The walk below the last level that is divided, without the nested calls that would do only
+    // this, in the same order and with the counter as they would have it: a segment of the
+    // maximum level is shown, divided, and its pieces shown one level below.
+    void print_deepest(const coord& u_fcoord, const coord& u_scoord, int max_l) {
+        ++level();
+        const int n = level();
+        m_draw->draw(u_fcoord, u_scoord, n, max_l);
+        const v_paircoord vc = m_div->div_l(u_fcoord, u_scoord, n, max_l);
+        show_below(vc, n + 1, max_l);
+        --level();
+    }
+
+    // Pieces below the maximum level are only shown to the drawing policy.
+    void show_below(const v_paircoord& vc, int n, int max_l) {
+        ++level();
+        const cit end = vc.end();
+        for (cit it = vc.begin(); it != end; ++it)
+            m_draw->draw(it->first, it->second, n, max_l);
+        --level();
+    }
+
     static int& level() {
         static int n = 0;
         return n;

@@ -165,4 +165,88 @@ TEST(printer, deepest_pieces_come_in_order_along_the_curve) {
     EXPECT_LT(top, 300 - 100);
 }
 
+// Every policy call, in order, with its segment, its levels and the shared counter: the printer
+// must make the very calls of the plain recursion, whatever shortcuts it takes at the bottom.
+struct call {
+    char kind; // 'v' for div_l, 'd' for draw
+    coord a, b;
+    int n, max_l, counter;
+    bool operator==(const call& o) const {
+        return kind == o.kind && a == o.a && b == o.b && n == o.n && max_l == o.max_l &&
+               counter == o.counter;
+    }
+};
+
+std::vector<call> calls;
+int logged_pieces = 0;
+int& expected_counter() {
+    static int c = 0;
+    return c;
+}
+
+v_paircoord cut(const coord& a, const coord& b) {
+    v_paircoord out;
+    for (int i = 0; i < logged_pieces; ++i) {
+        const double t0 = double(i) / logged_pieces, t1 = double(i + 1) / logged_pieces;
+        // Bent a little, so that every piece is a segment of its own.
+        out.push_back(
+            {{a.first + (b.first - a.first) * t0, a.second + (b.second - a.second) * t0 + i},
+             {a.first + (b.first - a.first) * t1, a.second + (b.second - a.second) * t1 + i}});
+    }
+    return out;
+}
+
+struct logging_div;
+struct logging_draw;
+typedef fract::fractal_printer<logging_div, logging_draw> logging_printer;
+
+struct logging_div {
+    const v_paircoord div_l(const coord& a, const coord& b, int n, int max_l) {
+        calls.push_back({'v', a, b, n, max_l, logging_printer::current_level()});
+        return cut(a, b);
+    }
+};
+
+struct logging_draw {
+    void draw(const coord& a, const coord& b, int n, int max_l) {
+        calls.push_back({'d', a, b, n, max_l, logging_printer::current_level()});
+    }
+};
+
+// The walk written out plainly: draw, divide while the level is at most the maximum, recurse.
+void plain_walk(const coord& a, const coord& b, int max_l, std::vector<call>& out) {
+    const int n = ++expected_counter();
+    out.push_back({'d', a, b, n, max_l, n});
+    if (n <= max_l) {
+        out.push_back({'v', a, b, n, max_l, n});
+        for (const pair_coord& p : cut(a, b))
+            plain_walk(p.first, p.second, max_l, out);
+    }
+    --expected_counter();
+}
+
+TEST(printer, makes_the_calls_of_the_plain_recursion_in_order) {
+    const struct {
+        int depth, pieces;
+    } cases[] = {{-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 3}, {4, 1}, {3, 0}, {2, 2}};
+    for (const auto& c : cases) {
+        logged_pieces = c.pieces;
+        calls.clear();
+        std::vector<call> want;
+        plain_walk({0, 0}, {90, 0}, c.depth, want);
+        {
+            logging_printer printer;
+            printer.print_fractal({0, 0}, {90, 0}, c.depth);
+        }
+        ASSERT_EQ(calls.size(), want.size())
+            << "depth " << c.depth << ", " << c.pieces << " pieces";
+        for (std::size_t i = 0; i < want.size(); ++i)
+            ASSERT_TRUE(calls[i] == want[i])
+                << "depth " << c.depth << ", " << c.pieces << " pieces: call " << i << " is "
+                << calls[i].kind << " at level " << calls[i].n << " (counter " << calls[i].counter
+                << "), want " << want[i].kind << " at level " << want[i].n << " (counter "
+                << want[i].counter << ")";
+    }
+}
+
 } // namespace
