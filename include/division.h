@@ -59,35 +59,50 @@ public:
         const split* products;
     };
 
+    direction_cache() = default;
+    // Slots point into the products, so a copy starts empty instead of pointing into the
+    // original's; a move keeps the buffers and with them the pointers.
+    direction_cache(const direction_cache& o) { reset(o.m_entries); }
+    direction_cache& operator=(const direction_cache& o) {
+        if (this != &o)
+            reset(o.m_entries);
+        return *this;
+    }
+    direction_cache(direction_cache&&) = default;
+    direction_cache& operator=(direction_cache&&) = default;
+
     // Sizes the cache for a table of `entries` entries; forgets all rows.
     void reset(std::size_t entries) {
         m_entries = entries;
         std::size_t slots = 1;
         while (slots < max_slots && slots * row_size() <= max_products)
             slots *= 2;
-        m_slots.assign(slots, slot{coord_math::direction_key{0, 0, empty_quadrant}, 0.0, false});
+        m_slots.assign(slots, slot{coord_math::direction_key{0, 0, empty_quadrant}, 0.0, nullptr});
         m_products.assign(slots * row_size(), split{0.0, 0.0});
     }
 
     // The row for the direction `key`.
     row find(const coord_math::direction_key& key, const v_coord& table) {
-        const std::size_t n = slot_of(key);
-        slot& s = m_slots[n];
-        split* products = &m_products[n * row_size()];
-        if (!(s.key == key)) {
-            s.ang = coord_math::angle_of(key);
-            s.products_exact = fill(products, s.ang, table);
-            s.key = key;
-        }
-        return row{s.ang, s.products_exact ? products : nullptr};
+        slot& s = m_slots[slot_of(key)];
+        if (!(s.key == key))
+            refill(s, key, table);
+        return row{s.ang, s.products};
     }
 
 private:
     struct slot {
         coord_math::direction_key key;
         double ang;
-        bool products_exact; // every product of the row split exactly
+        const split* products; // the row's products; none when one of them cannot be split
     };
+
+    // Takes the slot for the direction `key`: its angle and the products of every entry.
+    void refill(slot& s, const coord_math::direction_key& key, const v_coord& table) {
+        split* products = &m_products[static_cast<std::size_t>(&s - m_slots.data()) * row_size()];
+        s.ang = coord_math::angle_of(key);
+        s.products = fill(products, s.ang, table) ? products : nullptr;
+        s.key = key;
+    }
 
     // No direction has this quadrant, so an unused slot matches no key.
     static constexpr std::int32_t empty_quadrant = -1;

@@ -160,4 +160,25 @@ TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
             << s.second.second << ")";
 }
 
+// A copied policy keeps dividing correctly after the original, whose rows it was copied from,
+// is gone; so does one assigned over another.
+TEST(cached_division, copies_outlive_the_original) {
+    const v_coord table = peak_table();
+    const std::pair<coord, coord> segments[] = {
+        {{100, 300}, {540, 300}}, {{10, 20}, {300, 170}}, {{540, 300}, {100, 300}}};
+    auto* original = new u_div_policy(table);
+    for (const auto& s : segments)
+        original->div_l(s.first, s.second, 1, 1);
+    u_div_policy copy(*original);
+    u_div_policy assigned(v_coord{{0, 0}, {0, 1}});
+    assigned = *original;
+    delete original;
+    for (const auto& s : segments) {
+        EXPECT_TRUE(same_bits(copy.div_l(s.first, s.second, 1, 1),
+                              plain_division(table, s.first, s.second)));
+        EXPECT_TRUE(same_bits(assigned.div_l(s.first, s.second, 1, 1),
+                              plain_division(table, s.first, s.second)));
+    }
+}
+
 } // namespace
