@@ -468,6 +468,30 @@ bool x_client::close_window(Window win) {
     return !trap.failed() && sent;
 }
 
+bool x_client::destroy_window(Window win) {
+    if (!m_display)
+        return false;
+    error_trap trap(m_display);
+    XDestroyWindow(m_display, win);
+    return !trap.failed();
+}
+
+bool x_client::kill_client(Window win) {
+    if (!m_display)
+        return false;
+    error_trap trap(m_display);
+    XKillClient(m_display, win);
+    return !trap.failed();
+}
+
+bool x_client::move_resize(Window win, int width, int height) {
+    if (!m_display)
+        return false;
+    error_trap trap(m_display);
+    XMoveResizeWindow(m_display, win, 0, 0, width, height);
+    return !trap.failed();
+}
+
 bool wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,
                 std::chrono::milliseconds poll_interval) {
     auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -99,6 +99,14 @@ public:
 
     // Asks the window to close as a window manager does when the close box is clicked.
     bool close_window(window_id win);
+    // Destroys the window as another client may, without asking its owner.
+    bool destroy_window(window_id win);
+    // Closes the connection of the client that made the window, as xkill and a window manager's
+    // forced close do.
+    bool kill_client(window_id win);
+    // Moves the window to the top left of the screen and resizes it, as a client may without a
+    // window manager to honour the window's size limits.
+    bool move_resize(window_id win, int width, int height);
     bool window_exists(window_id win);
     bool is_viewable(window_id win);
 

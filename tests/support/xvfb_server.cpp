@@ -1,0 +1,32 @@
+#include "xvfb_server.h"
+
+namespace x_support {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> arguments(int depth, const std::string& size) {
+    // -displayfd makes the server pick a free number and write it, once it is ready for
+    // connections, to standard output.
+    return {"Xvfb",      "-displayfd", "1",
+            "-screen",   "0",          size + "x" + std::to_string(depth),
+            "-nolisten", "tcp",        "-noreset"};
+}
+
+} // namespace
+
+xvfb_server::xvfb_server(int depth, const std::string& size) : m_server(arguments(depth, size)) {
+    if (!m_server.started() || !m_server.wait_for_output("\n", 10s))
+        return;
+    const std::string out = m_server.stdout_text();
+    m_display = ":" + out.substr(0, out.find('\n'));
+}
+
+std::string xvfb_server::error() const {
+    if (!m_server.started())
+        return m_server.error();
+    return "Xvfb did not report a display: " + m_server.stderr_text();
+}
+
+} // namespace x_support
