@@ -39,8 +39,17 @@ int record_error(Display* display, XErrorEvent* event) {
     return g_previous_handler ? g_previous_handler(display, event) : 0;
 }
 
+// Xlib's own handler for a broken connection ends the process; this one lets the test go on.
+// A program under test in the same process may set its own after it.
+int quiet_io_error(Display*) {
+    return 0;
+}
+
 void register_display(Display* display) {
-    std::call_once(g_handler_once, [] { g_previous_handler = XSetErrorHandler(record_error); });
+    std::call_once(g_handler_once, [] {
+        g_previous_handler = XSetErrorHandler(record_error);
+        XSetIOErrorHandler(quiet_io_error);
+    });
     std::lock_guard<std::mutex> lock(g_error_mutex);
     g_error_codes.emplace_back(display, 0);
 }
@@ -122,6 +131,10 @@ x_client::x_client(const char* display_name) {
     if (!m_display)
         return;
     register_display(m_display);
+    // A test may take the server down under the program; the connection then stays dead instead
+    // of Xlib ending the test (see quiet_io_error).
+    XSetIOErrorExitHandler(
+        m_display, [](Display*, void*) {}, nullptr);
     m_screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, m_screen);
 }

@@ -52,7 +52,8 @@ public:
     // Opens `display_name`, or $DISPLAY when null, retrying for a few seconds while the server
     // refuses connections.
     // Construct it before starting the program under test: while it stays connected, such a
-    // server cannot reset under that program either.
+    // server cannot reset under that program either. When the server goes away, the client's
+    // calls fail from then on; the process goes on.
     explicit x_client(const char* display_name = nullptr);
     ~x_client();
     x_client(const x_client&) = delete;
