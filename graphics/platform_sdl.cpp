@@ -1,7 +1,8 @@
 // The window, on SDL2: a thread of its own creates the window, presents the visual page at
 // display rate when it changed, and turns window events into input records. It presents through
-// the window's own surface, the smallest path; where the screen's pixel format has no such
-// surface (a 30-bit screen), through SDL's renderer, with the page streamed as a texture.
+// the window's own surface, the smallest path, on a visual of 24 or 32 bits where the screen's
+// own has 30; only where there is no such surface, through SDL's renderer, with the page
+// streamed as a texture.
 // This is the only file that knows SDL.
 #include "platform.h"
 
@@ -30,6 +31,7 @@
 
 #ifdef KOCH_HAVE_X11
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace {
@@ -159,12 +161,31 @@ bool destroyed_by_someone_else(const SDL_SysWMmsg* msg) {
            msg->msg.x11.event.type == DestroyNotify &&
            msg->msg.x11.event.xdestroywindow.window == x_window.load();
 }
+
+// A TrueColor visual of 24 or 32 bits on the window's screen, as the id that SDL takes for its
+// window visual; empty if there is none. The window surface takes such pixels where it does not
+// take a 30-bit screen's own.
+std::string plain_visual(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    Display* display = info.info.x11.display;
+    XVisualInfo visual;
+    for (int depth : {24, 32})
+        if (XMatchVisualInfo(display, DefaultScreen(display), depth, TrueColor, &visual))
+            return std::to_string(visual.visualid);
+    return {};
+}
 #else
 void watch_x_errors() {}
 void note_x_window(SDL_Window*) {}
 void forget_x_window() {}
 bool destroyed_by_someone_else(const SDL_SysWMmsg*) {
     return false;
+}
+std::string plain_visual(SDL_Window*) {
+    return {};
 }
 #endif
 
@@ -331,9 +352,24 @@ private:
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         int w = 0, h = 0;
         initial_size(w, h);
-        m_window = SDL_CreateWindow("Windows BGI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-        if (m_window == nullptr || !(open_surface() || open_renderer())) {
+        // The window's own surface, written in place, takes the least memory. Where the screen's
+        // visual has pixels that the surface does not take (30 bits), a window of a plainer
+        // visual of the same screen has it; failing that, SDL's renderer draws the window.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, ""); // the screen's own
+        m_window = create_window(w, h);
+        bool ready = m_window != nullptr && open_surface();
+        if (!ready && m_window != nullptr) {
+            const std::string visual = plain_visual(m_window);
+            if (!visual.empty()) {
+                SDL_DestroyWindow(m_window);
+                SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+                m_window = create_window(w, h);
+                ready = m_window != nullptr && open_surface();
+            }
+        }
+        if (!ready && m_window != nullptr)
+            ready = open_renderer();
+        if (!ready) {
             if (m_window)
                 SDL_DestroyWindow(m_window);
             m_window = nullptr;
@@ -347,7 +383,11 @@ private:
         return grOk;
     }
 
-    // The window's own surface, written in place: the least memory.
+    static SDL_Window* create_window(int w, int h) {
+        return SDL_CreateWindow("Windows BGI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    }
+
     bool open_surface() {
         SDL_Surface* surface = SDL_GetWindowSurface(m_window);
         if (surface == nullptr)
@@ -357,8 +397,8 @@ private:
         return map_palette(m_format);
     }
 
-    // SDL's renderer, for screens whose pixel format the window surface does not serve. SDL picks
-    // the driver; its software one is no help here, as it draws into that same window surface.
+    // SDL picks the renderer's driver; its software one is no help here, as it draws into the
+    // same window surface that could not be had.
     bool open_renderer() {
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer == nullptr)

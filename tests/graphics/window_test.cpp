@@ -296,10 +296,16 @@ TEST(window_bounds, a_window_resized_out_of_bounds_is_set_back) {
     closegraph(-2);
 }
 
-// On a 30-bit screen, where the window has no surface of its own, the page still shows, scaled
-// and between bars.
-TEST(deep_screen, the_window_opens_and_shows_the_page) {
-    xvfb_server deep(30, "1600x1200");
+// On a 30-bit screen, whose own visual the window's surface does not take, the page still shows,
+// scaled and between bars: through a window of the 32-bit visual that the server's compositing
+// extension adds and, without that extension, through SDL's renderer.
+class deep_screen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(deep_screen, the_window_opens_and_shows_the_page) {
+    const bool compositing = GetParam();
+    xvfb_server deep(30, "1600x1200",
+                     compositing ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"-extension", "Composite"});
     ASSERT_TRUE(deep.started()) << deep.error();
     display_override on(deep.display());
     x_client x;
@@ -311,6 +317,11 @@ TEST(deep_screen, the_window_opens_and_shows_the_page) {
     outtextxy(100, 20, "thirty bits");
     const auto win = x.find_window(title, 10s, getpid());
     ASSERT_NE(win, 0u);
+    if (compositing) { // the 32-bit visual, not the renderer's own
+        const auto g = x.geometry(win);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->depth, 32);
+    }
     EXPECT_TRUE(shows_page(x, win));
     ASSERT_TRUE(x.move_resize(win, 1400, 1000));
     ASSERT_TRUE(resized(x, win, 1400, 1000));
@@ -321,6 +332,12 @@ TEST(deep_screen, the_window_opens_and_shows_the_page) {
     EXPECT_TRUE(wait_until([] { return mousex() == 320 && mousey() == 240; }, 5s));
     closegraph(-2);
 }
+
+INSTANTIATE_TEST_SUITE_P(window, deep_screen, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "with_compositing"
+                                                           : "without_compositing");
+                         });
 
 // Losing the window or the display, on a server of the test's own, while the helper waits for a
 // click or draws: a destroyed window counts as closed, a lost connection ends the process with

@@ -248,6 +248,7 @@ std::optional<window_geometry> x_client::geometry(Window win) {
         return std::nullopt;
     g.width = attributes.width;
     g.height = attributes.height;
+    g.depth = attributes.depth;
     return g;
 }
 

@@ -45,6 +45,7 @@ struct window_geometry {
     int root_y = 0;
     int width = 0;
     int height = 0;
+    int depth = 0; // bits per pixel of the window's visual
 };
 
 class x_client {

@@ -5,14 +5,17 @@
 #include "child_process.h"
 
 #include <string>
+#include <vector>
 
 namespace x_support {
 
 class xvfb_server {
 public:
-    // Starts Xvfb on a free display number with one screen of `size` ("WxH") at `depth` bits
-    // and waits until it accepts connections. Check started() before use.
-    explicit xvfb_server(int depth = 24, const std::string& size = "1280x1024");
+    // Starts Xvfb on a free display number with one screen of `size` ("WxH") at `depth` bits,
+    // with `options` added to its command line, and waits until it accepts connections. Check
+    // started() before use.
+    explicit xvfb_server(int depth = 24, const std::string& size = "1280x1024",
+                         const std::vector<std::string>& options = {});
     xvfb_server(const xvfb_server&) = delete;
     xvfb_server& operator=(const xvfb_server&) = delete;
 
