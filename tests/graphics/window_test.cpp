@@ -62,7 +62,7 @@ bool shows_page(x_client& x, x_support::window_id win, int scale = 1, int ox = 0
             }
             return true;
         },
-        5s, 50ms);
+        20s, 50ms); // a large window takes long to read back under the sanitizers
 }
 
 // Points DISPLAY at another server while it lives, for SDL in this process.

@@ -2,6 +2,9 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlibint.h> // the display's flags, for a connection whose server has gone
+#undef min               // Xlibint.h's macros, in the way of std::min and std::max
+#undef max
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -9,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <type_traits>
 
@@ -142,6 +147,13 @@ x_client::x_client(const char* display_name) {
 x_client::~x_client() {
     if (!m_display)
         return;
+    // When the server has gone, Xlib would find out while closing, and its handling of that
+    // unlocks the display's lock twice. Marked as broken, the connection is closed without a
+    // word to the server.
+    pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+    char byte = 0;
+    if (poll(&fd, 1, 0) > 0 && recv(fd.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+        m_display->flags |= XlibDisplayIOError;
     XCloseDisplay(m_display);
     unregister_display(m_display);
 }
