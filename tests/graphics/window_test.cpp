@@ -123,13 +123,17 @@ protected:
     bool shows_page(int scale = 1, int ox = 0, int oy = 0) {
         return ::shows_page(m_x, m_win, scale, ox, oy);
     }
+    // A left click at window point (wx, wy) records a press at page pixel (x, y).
+    bool left_click_lands_on(int wx, int wy, int x, int y) {
+        clearmouseclick(WM_LBUTTONDOWN);
+        return m_x.click(m_win, wx, wy, 1) && clicked(WM_LBUTTONDOWN) && pointer_at(x, y);
+    }
     // A left press at window point (wx, wy), over a bar, records no click; a right press on the
     // page after it shows that the window has handled it.
     bool pressed_only_on_the_page(int wx, int wy) {
-        if (!clicked(WM_LBUTTONDOWN))
-            return false;
         clearmouseclick(WM_LBUTTONDOWN);
         clearmouseclick(WM_RBUTTONDOWN);
+        clearmouseclick(WM_RBUTTONDBLCLK);
         const auto g = m_x.geometry(m_win);
         // Right presses at the centre, twice in a row, may come as a double click.
         return g && m_x.click(m_win, wx, wy, 1) &&
@@ -214,19 +218,16 @@ TEST_F(window_test, resized_window_scales_the_page_and_maps_the_mouse_back) {
     outtextxy(200, 200, "scaled");
     resize(1280, 960); // twice the size
     EXPECT_TRUE(shows_page(2));
-    ASSERT_TRUE(m_x.click(m_win, 401, 201, 1));
-    EXPECT_TRUE(pointer_at(200, 100));
+    EXPECT_TRUE(left_click_lands_on(401, 201, 200, 100));
 
     resize(1280, 1000); // still twice, from (0, 20)
     EXPECT_TRUE(shows_page(2, 0, 20));
-    ASSERT_TRUE(m_x.click(m_win, 2 * 300 + 1, 20 + 2 * 50, 1));
-    EXPECT_TRUE(pointer_at(300, 50));
+    EXPECT_TRUE(left_click_lands_on(2 * 300 + 1, 20 + 2 * 50, 300, 50));
     EXPECT_TRUE(pressed_only_on_the_page(500, 10)); // over the top bar
 
     resize(1000, 700); // between once and twice: once, from (180, 110)
     EXPECT_TRUE(shows_page(1, 180, 110));
-    ASSERT_TRUE(m_x.click(m_win, 180 + 50, 110 + 60, 1));
-    EXPECT_TRUE(pointer_at(50, 60));
+    EXPECT_TRUE(left_click_lands_on(180 + 50, 110 + 60, 50, 60));
     EXPECT_TRUE(pressed_only_on_the_page(30, 300)); // over the left bar
 
     resize(1280, 480); // bars left and right: the area is 640 x 480 from x 320
