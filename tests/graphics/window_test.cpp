@@ -327,8 +327,8 @@ TEST_P(deep_screen, the_window_opens_and_shows_the_page) {
     EXPECT_TRUE(shows_page(x, win));
     ASSERT_TRUE(x.move_resize(win, 1400, 1000));
     ASSERT_TRUE(resized(x, win, 1400, 1000));
-    EXPECT_TRUE(shows_page(x, win, 2, 60, 20));
-    ASSERT_TRUE(x.close_window(win));
+    EXPECT_TRUE(shows_page(x, win, 2, 60, 20)) << helper.stderr_text();
+    ASSERT_TRUE(x.close_window(win)) << helper.stderr_text();
     const auto status = helper.wait_for_exit(10s);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->success()) << status->describe();
