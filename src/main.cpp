@@ -8,8 +8,11 @@
 #include "rulegraph.h"
 #include "usr_div_policy.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +20,21 @@ namespace {
 // hundred kilobytes of the usual 8 MB, and any generator of two or more pieces needs
 // astronomically long before such depths matter.
 const int max_depth = 1000;
+
+// A standard descriptor that the program was started without would go to the next file opened,
+// the display connection among them, and console messages would then be written into that: each
+// closed one is put on /dev/null first.
+void reopen_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd > fd) {
+            dup2(null_fd, fd);
+            close(null_fd);
+        }
+    }
+}
 
 } // namespace
 
@@ -28,6 +46,7 @@ public:
 };
 
 int main() {
+    reopen_closed_standard_descriptors();
     messages_printer print;
     print("vvedite glubinu fractala (luchshe ~5)");
     int n_rec;

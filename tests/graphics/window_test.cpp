@@ -1,14 +1,17 @@
 // The layer's real window under an X server (Xvfb): input sent through the server reaches the
-// records, what is drawn is read back from the server's pixels, and closing the window ends the
-// process with status 0.
+// records, what is drawn is read back from the server's pixels at every window size, closing or
+// losing the window ends the process with its status, and a 30-bit screen is served too.
 #include "child_process.h"
 #include "graphics.h"
 #include "layer_access.h"
 #include "x_client.h"
+#include "xvfb_server.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,9 +26,72 @@ using process_support::child_process;
 using process_support::env_unset;
 using x_support::wait_until;
 using x_support::x_client;
+using x_support::xvfb_server;
 
 constexpr const char* title = "Windows BGI";
 constexpr std::uint32_t white = 0xffffff;
+
+// The bars' dark grey, read back from screens of any depth.
+bool is_bar(std::uint32_t rgb) {
+    for (int shift : {0, 8, 16}) {
+        const int c = (rgb >> shift) & 0xff;
+        if (c < 40 || c > 56)
+            return false;
+    }
+    return true;
+}
+
+// The window's pixels equal the visual page's, each page pixel a whole `scale` x `scale` block
+// from (ox, oy), and the rest of the window is bar.
+bool shows_page(x_client& x, x_support::window_id win, int scale = 1, int ox = 0, int oy = 0) {
+    return wait_until(
+        [&] {
+            const x_support::image shot = x.capture(win);
+            if (shot.width < ox + 640 * scale || shot.height < oy + 480 * scale)
+                return false;
+            const page& p = layer_access::page_at(layer_access::visual_page());
+            for (int y = 0; y < shot.height; ++y) {
+                for (int x = 0; x < shot.width; ++x) {
+                    const int px = (x - ox) / scale, py = (y - oy) / scale;
+                    const bool on_page = x >= ox && y >= oy && px < 640 && py < 480;
+                    const std::uint32_t c = shot.at(x, y);
+                    if (on_page ? (c == white) != (p.get(px, py) == WHITE) || (c != white && c != 0)
+                                : !is_bar(c))
+                        return false;
+                }
+            }
+            return true;
+        },
+        20s, 50ms); // a large window takes long to read back under the sanitizers
+}
+
+// Points DISPLAY at another server while it lives, for SDL in this process.
+class display_override {
+public:
+    explicit display_override(const std::string& display) {
+        if (const char* old = std::getenv("DISPLAY"))
+            m_old = old;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~display_override() {
+        if (m_old)
+            setenv("DISPLAY", m_old->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+bool resized(x_client& x, x_support::window_id win, int w, int h) {
+    return wait_until(
+        [&] {
+            const auto g = x.geometry(win);
+            return g && g->width == w && g->height == h;
+        },
+        5s);
+}
 
 class window_test : public ::testing::Test {
 protected:
@@ -54,32 +120,32 @@ protected:
                 out.push_back(getch());
         return out;
     }
-    // The window's pixels equal the visual page's, scaled by `scale` from (ox, oy).
     bool shows_page(int scale = 1, int ox = 0, int oy = 0) {
-        return wait_until(
-            [&] {
-                const x_support::image shot = m_x.capture(m_win);
-                if (shot.width < ox + 640 * scale || shot.height < oy + 480 * scale)
-                    return false;
-                const page& p = layer_access::page_at(layer_access::visual_page());
-                for (int y = 0; y < page::height; ++y)
-                    for (int x = 0; x < page::width; ++x)
-                        if ((shot.at(ox + x * scale, oy + y * scale) == white) !=
-                            (p.get(x, y) == WHITE))
-                            return false;
-                return true;
-            },
-            5s, 50ms);
+        return ::shows_page(m_x, m_win, scale, ox, oy);
+    }
+    // A left click at window point (wx, wy) records a press at page pixel (x, y).
+    bool left_click_lands_on(int wx, int wy, int x, int y) {
+        clearmouseclick(WM_LBUTTONDOWN);
+        return m_x.click(m_win, wx, wy, 1) && clicked(WM_LBUTTONDOWN) && pointer_at(x, y);
+    }
+    // A left press at window point (wx, wy), over a bar, records no click; a right press on the
+    // page after it shows that the window has handled it.
+    bool pressed_only_on_the_page(int wx, int wy) {
+        clearmouseclick(WM_LBUTTONDOWN);
+        clearmouseclick(WM_RBUTTONDOWN);
+        clearmouseclick(WM_RBUTTONDBLCLK);
+        const auto g = m_x.geometry(m_win);
+        // Right presses at the centre, twice in a row, may come as a double click.
+        return g && m_x.click(m_win, wx, wy, 1) &&
+               m_x.click(m_win, g->width / 2, g->height / 2, 3) &&
+               wait_until(
+                   [] { return ismouseclick(WM_RBUTTONDOWN) || ismouseclick(WM_RBUTTONDBLCLK); },
+                   5s) &&
+               !ismouseclick(WM_LBUTTONDOWN);
     }
     void resize(int w, int h) {
-        XMoveResizeWindow(m_x.display(), m_win, 0, 0, w, h); // all on screen, for XGetImage
-        m_x.sync();
-        ASSERT_TRUE(wait_until(
-            [&] {
-                const auto g = m_x.geometry(m_win);
-                return g && g->width == w && g->height == h;
-            },
-            5s));
+        ASSERT_TRUE(m_x.move_resize(m_win, w, h)); // all on screen, for XGetImage
+        ASSERT_TRUE(resized(m_x, m_win, w, h));
     }
 
     x_client m_x;
@@ -144,18 +210,28 @@ TEST_F(window_test, drawing_appears_in_the_window_without_a_refresh) {
     EXPECT_TRUE(shows_page());
 }
 
+// The page at the largest whole scale that fits, centred between dark grey bars, and the pointer
+// mapped back by the same rule; presses over the bars are no clicks.
 TEST_F(window_test, resized_window_scales_the_page_and_maps_the_mouse_back) {
     line(0, 0, 639, 0);
     line(5, 5, 5, 300);
     outtextxy(200, 200, "scaled");
     resize(1280, 960); // twice the size
     EXPECT_TRUE(shows_page(2));
-    ASSERT_TRUE(m_x.click(m_win, 401, 201, 1));
-    EXPECT_TRUE(pointer_at(200, 100));
+    EXPECT_TRUE(left_click_lands_on(401, 201, 200, 100));
+
+    resize(1280, 1000); // still twice, from (0, 20)
+    EXPECT_TRUE(shows_page(2, 0, 20));
+    EXPECT_TRUE(left_click_lands_on(2 * 300 + 1, 20 + 2 * 50, 300, 50));
+    EXPECT_TRUE(pressed_only_on_the_page(500, 10)); // over the top bar
+
+    resize(1000, 700); // between once and twice: once, from (180, 110)
+    EXPECT_TRUE(shows_page(1, 180, 110));
+    EXPECT_TRUE(left_click_lands_on(180 + 50, 110 + 60, 50, 60));
+    EXPECT_TRUE(pressed_only_on_the_page(30, 300)); // over the left bar
 
     resize(1280, 480); // bars left and right: the area is 640 x 480 from x 320
     EXPECT_TRUE(shows_page(1, 320, 0));
-    EXPECT_EQ(m_x.capture(m_win).at(100, 0), 0u);
     ASSERT_TRUE(m_x.move(m_win, 330, 20));
     EXPECT_TRUE(pointer_at(10, 20));
     ASSERT_TRUE(m_x.move(m_win, 5, 20)); // over a bar: clamped into the area
@@ -195,5 +271,134 @@ TEST_P(window_close, ends_the_process_with_status_0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window, window_close, ::testing::Values("getch", "spin", "draw"));
+
+// A window made smaller than the page or larger than the largest frame by someone else (there is
+// no window manager here to keep it within its limits) is set back within them, and the page
+// shows at the scale of the bounded size.
+TEST(window_bounds, a_window_resized_out_of_bounds_is_set_back) {
+    xvfb_server big(24, "5120x3840"); // room to read the largest frame back
+    ASSERT_TRUE(big.started()) << big.error();
+    display_override on(big.display());
+    x_client x;
+    ASSERT_TRUE(x.ok());
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk);
+    outtextxy(10, 10, "bounds");
+    line(0, 479, 639, 0);
+    const auto win = x.find_window(title, 10s, getpid());
+    ASSERT_NE(win, 0u);
+    ASSERT_TRUE(x.move_resize(win, 32767, 32767));
+    EXPECT_TRUE(resized(x, win, 5120, 3840));
+    EXPECT_TRUE(shows_page(x, win, 8));
+    ASSERT_TRUE(x.move_resize(win, 200, 100));
+    EXPECT_TRUE(resized(x, win, 640, 480));
+    EXPECT_TRUE(shows_page(x, win));
+    closegraph(-2);
+}
+
+// On a 30-bit screen, whose own visual the window's surface does not take, the page still shows,
+// scaled and between bars: through a window of the 32-bit visual that the server's compositing
+// extension adds and, without that extension, through SDL's renderer. The helper shows the page
+// and ends by its close box, as the graphics library under SDL's renderer keeps a few bytes until
+// the process ends that the leak checker would report.
+class deep_screen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(deep_screen, the_window_opens_and_shows_the_page) {
+    const bool compositing = GetParam();
+    xvfb_server deep(30, "1600x1200",
+                     compositing ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"-extension", "Composite"});
+    ASSERT_TRUE(deep.started()) << deep.error();
+    x_client x(deep.display().c_str());
+    ASSERT_TRUE(x.ok());
+    child_process helper({WINDOW_HELPER_PATH, "getch"},
+                         {process_support::env_set("DISPLAY", deep.display())});
+    ASSERT_TRUE(helper.started()) << helper.error();
+    const auto win = x.find_window(title, 10s, helper.pid());
+    ASSERT_NE(win, 0u) << helper.stderr_text();
+    if (compositing) { // the 32-bit visual, not the renderer's own
+        const auto g = x.geometry(win);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->depth, 32);
+    }
+    clearviewport(); // the helper's page, drawn here to compare with
+    outtextxy(10, 10, "getch");
+    EXPECT_TRUE(shows_page(x, win));
+    ASSERT_TRUE(x.move_resize(win, 1400, 1000));
+    ASSERT_TRUE(resized(x, win, 1400, 1000));
+    EXPECT_TRUE(shows_page(x, win, 2, 60, 20)) << helper.stderr_text();
+    ASSERT_TRUE(x.close_window(win)) << helper.stderr_text();
+    const auto status = helper.wait_for_exit(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->success()) << status->describe();
+    EXPECT_EQ(helper.stderr_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(window, deep_screen, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "with_compositing"
+                                                           : "without_compositing");
+                         });
+
+// Losing the window or the display, on a server of the test's own, while the helper waits for a
+// click or draws: a destroyed window counts as closed, a lost connection ends the process with
+// status 3 and one line of its own.
+enum class loss { destroyed_window, killed_client, killed_server };
+
+struct loss_case {
+    const char* name;
+    loss how;
+    const char* mode; // the helper's
+    int status;
+};
+
+void PrintTo(const loss_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class losing : public ::testing::TestWithParam<loss_case> {};
+
+TEST_P(losing, ends_the_process_with_its_status) {
+    const loss_case& c = GetParam();
+    xvfb_server server;
+    ASSERT_TRUE(server.started()) << server.error();
+    std::optional<x_client> x(std::in_place, server.display().c_str());
+    ASSERT_TRUE(x->ok());
+    child_process helper({WINDOW_HELPER_PATH, c.mode},
+                         {process_support::env_set("DISPLAY", server.display())});
+    ASSERT_TRUE(helper.started()) << helper.error();
+    const auto win = x->find_window(title, 10s, helper.pid());
+    ASSERT_NE(win, 0u) << helper.stderr_text();
+    switch (c.how) {
+    case loss::destroyed_window:
+        ASSERT_TRUE(x->destroy_window(win));
+        break;
+    case loss::killed_client:
+        ASSERT_TRUE(x->kill_client(win));
+        break;
+    case loss::killed_server:
+        x.reset();
+        server.kill();
+        break;
+    }
+    const auto status = helper.wait_for_exit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running; stderr: " << helper.stderr_text();
+    EXPECT_TRUE(status->exited) << status->describe();
+    EXPECT_EQ(status->code, c.status);
+    EXPECT_EQ(helper.stdout_text(), "opened\n");
+    const std::string lost = "koch: lost the connection to the display " + server.display() + "\n";
+    EXPECT_EQ(helper.stderr_text(), c.status == 3 ? lost : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    window, losing,
+    ::testing::Values(loss_case{"destroyed_at_a_click_wait", loss::destroyed_window, "spin", 0},
+                      loss_case{"destroyed_while_drawing", loss::destroyed_window, "draw", 0},
+                      loss_case{"client_killed_at_a_click_wait", loss::killed_client, "spin", 3},
+                      loss_case{"client_killed_while_drawing", loss::killed_client, "draw", 3},
+                      loss_case{"server_gone_at_a_click_wait", loss::killed_server, "spin", 3},
+                      loss_case{"server_gone_while_drawing", loss::killed_server, "draw", 3}),
+    [](const ::testing::TestParamInfo<loss_case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -96,7 +96,8 @@ std::string exit_status::describe() const {
     return "signal " + std::to_string(signal) + " (" + (name ? name : "?") + ")";
 }
 
-child_process::child_process(std::vector<std::string> argv, std::vector<env_change> env) {
+child_process::child_process(std::vector<std::string> argv, std::vector<env_change> env,
+                             std::vector<int> closed) {
     ignore_sigpipe();
     if (argv.empty()) {
         m_error = "no program given";
@@ -134,6 +135,9 @@ child_process::child_process(std::vector<std::string> argv, std::vector<env_chan
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        for (int fd : closed)
+            if (fd >= 0 && fd <= 2)
+                ::close(fd);
         execve(program.c_str(), argv_pointers.data(), env_pointers.data());
         int code = errno;
         ssize_t ignored = write(exec_error[1], &code, sizeof code);

@@ -47,8 +47,10 @@ struct exit_status {
 class child_process {
 public:
     // Starts argv[0] (searched on PATH when it has no '/') with the parent's environment
-    // changed by `env`. Check started() before use.
-    explicit child_process(std::vector<std::string> argv, std::vector<env_change> env = {});
+    // changed by `env`. The standard descriptors named in `closed` (0, 1 or 2) start closed
+    // instead of on pipes; their text stays empty. Check started() before use.
+    explicit child_process(std::vector<std::string> argv, std::vector<env_change> env = {},
+                           std::vector<int> closed = {});
     ~child_process();
     child_process(const child_process&) = delete;
     child_process& operator=(const child_process&) = delete;

@@ -2,6 +2,9 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlibint.h> // the display's flags, for a connection whose server has gone
+#undef min               // Xlibint.h's macros, in the way of std::min and std::max
+#undef max
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -9,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <type_traits>
 
@@ -39,8 +44,17 @@ int record_error(Display* display, XErrorEvent* event) {
     return g_previous_handler ? g_previous_handler(display, event) : 0;
 }
 
+// Xlib's own handler for a broken connection ends the process; this one lets the test go on.
+// A program under test in the same process may set its own after it.
+int quiet_io_error(Display*) {
+    return 0;
+}
+
 void register_display(Display* display) {
-    std::call_once(g_handler_once, [] { g_previous_handler = XSetErrorHandler(record_error); });
+    std::call_once(g_handler_once, [] {
+        g_previous_handler = XSetErrorHandler(record_error);
+        XSetIOErrorHandler(quiet_io_error);
+    });
     std::lock_guard<std::mutex> lock(g_error_mutex);
     g_error_codes.emplace_back(display, 0);
 }
@@ -122,6 +136,10 @@ x_client::x_client(const char* display_name) {
     if (!m_display)
         return;
     register_display(m_display);
+    // A test may take the server down under the program; the connection then stays dead instead
+    // of Xlib ending the test (see quiet_io_error).
+    XSetIOErrorExitHandler(
+        m_display, [](Display*, void*) {}, nullptr);
     m_screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, m_screen);
 }
@@ -129,6 +147,13 @@ x_client::x_client(const char* display_name) {
 x_client::~x_client() {
     if (!m_display)
         return;
+    // When the server has gone, Xlib would find out while closing, and its handling of that
+    // unlocks the display's lock twice. Marked as broken, the connection is closed without a
+    // word to the server.
+    pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+    char byte = 0;
+    if (poll(&fd, 1, 0) > 0 && recv(fd.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+        m_display->flags |= XlibDisplayIOError;
     XCloseDisplay(m_display);
     unregister_display(m_display);
 }
@@ -235,6 +260,7 @@ std::optional<window_geometry> x_client::geometry(Window win) {
         return std::nullopt;
     g.width = attributes.width;
     g.height = attributes.height;
+    g.depth = attributes.depth;
     return g;
 }
 
@@ -466,6 +492,30 @@ bool x_client::close_window(Window win) {
     error_trap trap(m_display);
     Status sent = XSendEvent(m_display, win, False, NoEventMask, &event);
     return !trap.failed() && sent;
+}
+
+bool x_client::destroy_window(Window win) {
+    if (!m_display)
+        return false;
+    error_trap trap(m_display);
+    XDestroyWindow(m_display, win);
+    return !trap.failed();
+}
+
+bool x_client::kill_client(Window win) {
+    if (!m_display)
+        return false;
+    error_trap trap(m_display);
+    XKillClient(m_display, win);
+    return !trap.failed();
+}
+
+bool x_client::move_resize(Window win, int width, int height) {
+    if (!m_display)
+        return false;
+    error_trap trap(m_display);
+    XMoveResizeWindow(m_display, win, 0, 0, width, height);
+    return !trap.failed();
 }
 
 bool wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,

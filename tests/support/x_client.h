@@ -45,6 +45,7 @@ struct window_geometry {
     int root_y = 0;
     int width = 0;
     int height = 0;
+    int depth = 0; // bits per pixel of the window's visual
 };
 
 class x_client {
@@ -52,7 +53,8 @@ public:
     // Opens `display_name`, or $DISPLAY when null, retrying for a few seconds while the server
     // refuses connections.
     // Construct it before starting the program under test: while it stays connected, such a
-    // server cannot reset under that program either.
+    // server cannot reset under that program either. When the server goes away, the client's
+    // calls fail from then on; the process goes on.
     explicit x_client(const char* display_name = nullptr);
     ~x_client();
     x_client(const x_client&) = delete;
@@ -99,6 +101,14 @@ public:
 
     // Asks the window to close as a window manager does when the close box is clicked.
     bool close_window(window_id win);
+    // Destroys the window as another client may, without asking its owner.
+    bool destroy_window(window_id win);
+    // Closes the connection of the client that made the window, as xkill and a window manager's
+    // forced close do.
+    bool kill_client(window_id win);
+    // Moves the window to the top left of the screen and resizes it, as a client may without a
+    // window manager to honour the window's size limits.
+    bool move_resize(window_id win, int width, int height);
     bool window_exists(window_id win);
     bool is_viewable(window_id win);
 
