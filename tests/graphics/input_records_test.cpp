@@ -46,7 +46,15 @@ TEST_F(records_test, kinds_outside_the_mouse_messages_are_ignored) {
     EXPECT_FALSE(m_records.pending(0x01FF));
     EXPECT_FALSE(m_records.pending(0x020B));
     EXPECT_FALSE(m_records.wait_click(0x020B, std::chrono::microseconds(0)));
-    m_records.clear_click(-1);
+    // Clearing such a kind touches none of the records, the first and last kinds included.
+    m_records.mouse(WM_MOUSEMOVE, 7, 9, 0);
+    m_records.mouse(WM_MOUSEWHEEL, 7, 9, 0);
+    for (int kind : {-1, 0x01FF, 0x020B})
+        m_records.clear_click(kind);
+    EXPECT_TRUE(m_records.pending(WM_MOUSEMOVE));
+    EXPECT_TRUE(m_records.pending(WM_MOUSEWHEEL));
+    EXPECT_EQ(m_records.x(), 7);
+    EXPECT_EQ(m_records.y(), 9);
 }
 
 struct second_press {
