@@ -2,6 +2,7 @@
 // graphics layer, with clicks fed into its records by a second thread as the window would.
 #include "layer_access.h"
 #include "mouse.h"
+#include "raster.h"
 #include "rulegraph.h"
 #include "usr_div_policy.h"
 
@@ -21,6 +22,16 @@ using namespace std::chrono_literals;
 
 bool lit(int x, int y) {
     return layer_access::pixel(layer_access::active_page(), x, y) != 0;
+}
+
+// Pixels of the active page that differ from `expected`.
+long differing_pixels(const page& expected) {
+    long differ = 0;
+    for (int y = 0; y < page::height; ++y)
+        for (int x = 0; x < page::width; ++x)
+            differ += (layer_access::pixel(layer_access::active_page(), x, y) != 0) !=
+                      (expected.get(x, y) != 0);
+    return differ;
 }
 
 // Waits, bounded, until the program's thread has drawn at (x, y).
@@ -151,6 +162,37 @@ TEST_F(window_parts, capture_measures_clicks_against_the_reference_segment) {
     EXPECT_NEAR(got[0].second.second, 7.9e-6, 0.1e-6) << "the single-precision pi";
     EXPECT_FALSE(lit(215, 239)) << "the window is cleared at the end";
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "the ending right click stays pending";
+}
+
+// Each left click is marked by a circle and extends the polyline from the previous one; the
+// first one starts it, with no line from the position that drawing left behind.
+TEST_F(window_parts, capture_draws_the_polyline_click_by_click) {
+    const int clicks[][2] = {{100, 100}, {300, 50}, {500, 400}};
+    page expected;
+    raster::arc(expected, 213, 239, 0, 360, 2, WHITE);
+    raster::arc(expected, 426, 239, 0, 360, 2, WHITE);
+    for (std::size_t i = 0; i < 3; ++i) {
+        raster::arc(expected, clicks[i][0], clicks[i][1], 0, 360, 2, WHITE);
+        if (i > 0)
+            raster::line(expected, clicks[i - 1][0], clicks[i - 1][1], clicks[i][0], clicks[i][1],
+                         WHITE);
+    }
+    long differ = -1;
+    moveto(600, 20);
+    {
+        user u([&](user& u) {
+            EXPECT_TRUE(wait_lit(215, 239));
+            for (const auto& c : clicks)
+                u.click_point(c[0], c[1]);
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while ((differ = differing_pixels(expected)) != 0 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            u.press(WM_RBUTTONDOWN, 600, 400);
+        });
+        u_div_policy policy;
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ from the circles and the polyline";
 }
 
 // A right click recorded before the capture ends it at its first pass, with no entries.
