@@ -130,6 +130,11 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     EXPECT_TRUE(lit(542, 310)) << "circle at the second point";
     EXPECT_TRUE(lit(320, 305)) << "line between the points";
     EXPECT_FALSE(lit(7, 5)) << "the stale click drew nothing";
+    page expected;
+    raster::arc(expected, 100, 300, 0, 360, 2, WHITE);
+    raster::arc(expected, 540, 310, 0, 360, 2, WHITE);
+    raster::line(expected, 100, 300, 540, 310, WHITE);
+    EXPECT_EQ(differing_pixels(expected), 0) << "two whole circles and the line, nothing else";
     EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "the second click stays pending";
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "other kinds are not touched";
 }
