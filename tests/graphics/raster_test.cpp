@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -194,6 +195,26 @@ TEST_F(raster_test, circle_of_radius_2_is_a_ring_of_12_pixels) {
             if (ring[y][x] == '#')
                 expected.insert({98 + x, 48 + y});
     EXPECT_EQ(lit(m_page), expected);
+}
+
+// A whole circle of any radius: in each octant, one pixel per step along the octant's major
+// axis, at the true circle's distance rounded half up, mirrored into the other seven.
+TEST(raster, whole_circles_follow_the_rounded_true_circle) {
+    for (int r = 0; r <= 40; ++r) {
+        page p;
+        raster::arc(p, 320, 240, 0, 360, r, 15);
+        std::set<std::pair<int, int>> expected;
+        for (int x = 0;; ++x) {
+            const int y = static_cast<int>(std::floor(std::sqrt(double(r * r - x * x)) + 0.5));
+            if (x > y)
+                break;
+            for (const auto& [u, v] : {std::pair<int, int>{x, y}, std::pair<int, int>{y, x}})
+                for (int sx : {-1, 1})
+                    for (int sy : {-1, 1})
+                        expected.insert({320 + sx * u, 240 + sy * v});
+        }
+        EXPECT_EQ(lit(p), expected) << "radius " << r;
+    }
 }
 
 TEST_F(raster_test, circle_is_clipped_at_the_corner) {
