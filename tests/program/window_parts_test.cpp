@@ -114,6 +114,16 @@ TEST_F(window_parts, clear_empties_the_page_and_homes_the_position) {
     EXPECT_EQ(layer_access::current_y(), 0);
 }
 
+// The destructor closes the window: the next one starts blank, with no click pending.
+TEST_F(window_parts, destructor_closes_the_window) {
+    line(0, 0, 639, 479);
+    layer_access::feed_mouse(WM_LBUTTONDOWN, 5, 5, 0);
+    delete m_graph;
+    m_graph = new rule_graph::graph;
+    EXPECT_FALSE(lit(320, 240));
+    EXPECT_FALSE(ismouseclick(WM_LBUTTONDOWN));
+}
+
 // A click pending before the call does not count; the second click stays pending.
 TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     layer_access::feed_mouse(WM_LBUTTONDOWN, 5, 5, 0);
@@ -209,22 +219,25 @@ TEST_F(window_parts, capture_ends_at_once_on_an_earlier_right_click) {
     EXPECT_FALSE(lit(302, 100)) << "a left click before the capture never counts";
 }
 
-// With a left and a right click pending together, the left one is taken as the last entry.
-TEST_F(window_parts, capture_takes_a_left_click_pending_with_the_right_one) {
+// A right click that arrives while a left click is being taken (its circle already shows) ends
+// the capture after that left click, which still counts. Waiting for the circle makes the
+// outcome certain: a right click sent right after the left one may be seen first.
+TEST_F(window_parts, capture_ends_after_the_left_click_being_taken) {
     std::unique_ptr<u_div_policy> policy;
     {
         user u([](user& u) {
             EXPECT_TRUE(wait_lit(215, 239));
             u.click_point(213, 26);
-            // Both at one place, since the pointer's last position is what is taken.
-            u.press(WM_LBUTTONDOWN, 426, 239);
-            u.press(WM_RBUTTONDOWN, 426, 239);
+            // Straight right, twice the reference segment's length: (0, 2).
+            u.press(WM_LBUTTONDOWN, 639, 239);
+            EXPECT_TRUE(wait_lit(637, 239));
+            u.press(WM_RBUTTONDOWN, 639, 239);
         });
         policy = std::make_unique<u_div_policy>();
     }
     const v_paircoord got = pieces(*policy);
     ASSERT_EQ(got.size(), 1u) << "two entries";
-    EXPECT_EQ(got[0].second, coord(90, 0));
+    EXPECT_EQ(got[0].second, coord(180, 0));
 }
 
 } // namespace
