@@ -204,7 +204,7 @@ TEST(raster, whole_circles_follow_the_rounded_true_circle) {
         page p;
         raster::arc(p, 320, 240, 0, 360, r, 15);
         std::set<std::pair<int, int>> expected;
-        for (int x = 0;; ++x) {
+        for (int x = 0; x <= r; ++x) {
             const int y = static_cast<int>(std::floor(std::sqrt(double(r * r - x * x)) + 0.5));
             if (x > y)
                 break;
