@@ -278,6 +278,23 @@ TEST(font, printable_characters_have_distinct_glyphs) {
         EXPECT_EQ(font::glyph_row(' ', r), 0);
         EXPECT_EQ(font::glyph_row('\n', r), 0);
     }
+    // Rows outside the 8 of a glyph are empty.
+    for (int r : {-1, font::glyph_size})
+        EXPECT_EQ(font::glyph_row('M', r), 0) << "row " << r;
+}
+
+// A few rows as the sheet draws them, from each position of a block: a sheet read at the
+// wrong offset still gives distinct glyphs, but not these.
+TEST(font, glyph_rows_come_from_their_place_in_the_sheet) {
+    struct row_case {
+        char c;
+        int row;
+        std::uint8_t bits;
+    };
+    const row_case cases[] = {
+        {'0', 2, 0xCE}, {'y', 7, 0x7C}, {'~', 0, 0x76}, {'/', 0, 0x03}, {'7', 0, 0xFE}};
+    for (const row_case& rc : cases)
+        EXPECT_EQ(font::glyph_row(rc.c, rc.row), rc.bits) << rc.c << " row " << rc.row;
 }
 
 TEST_F(raster_test, clear_blanks_the_page) {
