@@ -126,7 +126,9 @@ TEST_P(key_codes, are_queued_in_order) {
     r.key(c.key);
     r.push_code(-1); // a marker: nothing more was queued
     std::vector<int> got;
-    for (int code = r.take_key(); code != -1; code = r.take_key())
+    // Bounded, so that codes that are never taken off the queue fail here rather than fill
+    // the memory.
+    for (int code = r.take_key(); code != -1 && got.size() < 3; code = r.take_key())
         got.push_back(code);
     EXPECT_EQ(got, c.codes);
 }
