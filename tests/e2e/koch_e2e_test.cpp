@@ -11,14 +11,16 @@ namespace {
 
 using namespace e2e;
 
-TEST_F(dialogue, typical_run_draws_the_64_pieces_and_ends_on_a_key) {
+// Each window text is compared pixel for pixel, where it stands, at the step where it shows.
+TEST_F(dialogue, typical_run_shows_each_text_draws_the_64_pieces_and_ends_on_a_key) {
     koch_session run("4\n");
     ASSERT_TRUE(run.open());
+    EXPECT_TRUE(run.shows(expected_page::base_segment(), {base_prompt}));
     ASSERT_TRUE(run.mark_base(base_start, base_end));
+    EXPECT_TRUE(
+        run.shows(expected_page::generator(), {generator_prompts[0], generator_prompts[1]}));
     ASSERT_TRUE(run.draw_generator(peak));
-    long differ = -1;
-    EXPECT_TRUE(run.wait_for_page(expected_page::make(peak, base_start, base_end, 4), &differ))
-        << differ << " pixels differ from the expected curve";
+    EXPECT_TRUE(run.shows(expected_page::make(peak, base_start, base_end, 4), {closing_text}));
     EXPECT_FALSE(run.wait_exit(300ms)) << "the run ended before the closing key";
     run.key("space");
     const auto status = run.wait_exit();

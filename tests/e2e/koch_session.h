@@ -4,17 +4,18 @@
 #define KOCH_TESTS_E2E_KOCH_SESSION_H
 
 #include "child_process.h"
+#include "fixtures.h"
 #include "x_client.h"
 
 #include "fractal_printer.h"
 #include "graphics.h"
 #include "layer_access.h"
 #include "painter.h"
-#include "usr_div_policy.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,34 +30,64 @@ using x_support::image;
 using x_support::wait_until;
 
 inline const char* const prompt = "vvedite glubinu fractala (luchshe ~5)\n";
-inline const char* const closing_text = "eto vse, press any key";
-inline const coord base_start(100, 300), base_end(540, 300);
-inline const std::vector<coord> peak = {{213, 239}, {284, 239}, {319, 178}, {355, 239}, {426, 239}};
+// The window's texts, letter for letter, and where each stands.
+struct window_text {
+    int y;
+    const char* text;
+};
+inline const window_text base_prompt = {
+    10, "pokazjite otrezok iz kotorogo budet postroen fractal i nazmite enter"};
+inline const window_text generator_prompts[] = {
+    {10, "teper na primere etogo otrezka, pokazite cto narrisovat vmesto"},
+    {30, "narisovannii vami otrzoka i nazmite pravoi knopkoi mishi"}};
+inline const window_text closing_text = {10, "eto vse, press any key"};
+inline const int text_x = 10;
+// The rows of a text's band: its 8 rows of glyphs and a margin above and below.
+inline const int text_margin = 4;
+inline const int text_rows = 8 + 2 * text_margin;
 
-// The window as the program should leave it: the pieces of the deepest level drawn by the
-// program's own engine and painter into a headless page, with the closing text on top.
+using fixtures::base_end;
+using fixtures::base_start;
+inline const std::vector<coord>& peak = fixtures::peak_clicks;
+
+// What the window should show at each step, drawn by the graphics layer into a headless page:
+// the texts by its own font, the curve by the program's own engine and painter.
 struct expected_page {
-    static inline v_coord table;
-    struct div {
-        u_div_policy m_policy{table};
-        const v_paircoord div_l(const coord& a, const coord& b, int n, int max_l) {
-            return m_policy.div_l(a, b, n, max_l);
-        }
-    };
+    // The base segment step before any click: its prompt alone.
+    static std::vector<bool> base_segment() {
+        return drawn([] { show(base_prompt); });
+    }
 
+    // The generator step before any click: both prompts and the reference segment's end circles.
+    static std::vector<bool> generator() {
+        return drawn([] {
+            for (const window_text& t : generator_prompts)
+                show(t);
+            for (const coord& c : {fixtures::reference_start, fixtures::reference_end})
+                arc(int(c.first), int(c.second), 0, 360, 2);
+        });
+    }
+
+    // The end of the run: the pieces of the deepest level, with the closing text on top.
     static std::vector<bool> make(const std::vector<coord>& clicks, coord a, coord b, int depth) {
-        const coord ref_a(213, 239), ref_b(426, 239);
-        table.clear();
-        for (const coord& m : clicks)
-            table.push_back(division::entry(ref_a, ref_b, m));
+        return drawn([&] {
+            fixtures::table_policy::table = fixtures::table_of(clicks);
+            {
+                fract::fractal_printer<fixtures::table_policy, painter> printer;
+                printer.print_fractal(a, b, depth);
+            }
+            show(closing_text);
+        });
+    }
+
+private:
+    static void show(const window_text& t) { outtextxy(text_x, t.y, t.text); }
+
+    template <class draw> static std::vector<bool> drawn(draw on_page) {
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "");
         clearviewport();
-        {
-            fract::fractal_printer<div, painter> printer;
-            printer.print_fractal(a, b, depth);
-        }
-        outtextxy(10, 10, closing_text);
+        on_page();
         std::vector<bool> lit(640 * 480);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
@@ -66,11 +97,13 @@ struct expected_page {
     }
 };
 
-inline long differing_pixels(const image& shot, const std::vector<bool>& lit) {
+// Pixels of the rows [top, top + rows) that differ between the window and the expected page.
+inline long differing_pixels(const image& shot, const std::vector<bool>& lit, int top = 0,
+                             int rows = 480) {
     if (shot.width < 640 || shot.height < 480)
-        return 640 * 480;
+        return 640 * rows;
     long differ = 0;
-    for (int y = 0; y < 480; ++y)
+    for (int y = top; y < top + rows; ++y)
         for (int x = 0; x < 640; ++x)
             differ += shot.is_lit(x, y) != lit[y * 640 + x];
     return differ;
@@ -141,6 +174,21 @@ public:
     }
     bool wait_for_page(const std::vector<bool>& lit, long* differ) {
         return wait_until([&] { return (*differ = differing_pixels(shot(), lit)) == 0; }, 5s);
+    }
+    // As wait_for_page, saying on failure how much of the difference lies in the band of rows
+    // of each text: a changed letter or a moved line shows there.
+    testing::AssertionResult shows(const std::vector<bool>& lit,
+                                   std::initializer_list<window_text> texts) {
+        long differ = -1;
+        if (wait_for_page(lit, &differ))
+            return testing::AssertionSuccess();
+        const image last = shot();
+        testing::AssertionResult failure = testing::AssertionFailure();
+        failure << differ << " pixels differ from the expected page";
+        for (const window_text& t : texts)
+            failure << "; " << differing_pixels(last, lit, t.y - text_margin, text_rows)
+                    << " in the band of \"" << t.text << "\" at y " << t.y;
+        return failure;
     }
     std::optional<process_support::exit_status> wait_exit(std::chrono::milliseconds limit = 5s) {
         return m_proc.wait_for_exit(limit);

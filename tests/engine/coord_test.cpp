@@ -55,7 +55,8 @@ TEST_P(angle_table, matches_bit_for_bit) {
 INSTANTIATE_TEST_SUITE_P(edge_cases, angle_table, testing::ValuesIn(angle_cases));
 
 TEST(get_angle, constants_are_the_single_precision_pi) {
-    EXPECT_NE(pi_f, M_PI);
+    // Straight left is the engine's pi: the single-precision one, not the double.
+    EXPECT_NE(coord_math::get_angle({100, 100}, {50, 100}), M_PI);
     EXPECT_EQ(coord_math::get_angle({100, 100}, {50, 100}), static_cast<double>(3.14159265f));
     // The one-pixel diagonal lies a little below the exact pi / 4.
     const double diag = coord_math::get_angle({100, 100}, {101, 99});

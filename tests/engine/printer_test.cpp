@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "fractal_printer.h"
 #include "usr_div_policy.h"
 
@@ -116,22 +117,6 @@ TEST(printer, second_call_starts_again_at_level_one) {
 }
 
 // The real division policy over the generator of the typical run, drawn by a recorder.
-const v_coord koch_table() {
-    const coord a(213, 239), b(426, 239);
-    const coord points[] = {{213, 239}, {284, 239}, {319, 178}, {355, 239}, {426, 239}};
-    v_coord table;
-    for (const coord& m : points)
-        table.push_back(division::entry(a, b, m));
-    return table;
-}
-
-struct koch_div {
-    u_div_policy m_policy{koch_table()};
-    const v_paircoord div_l(const coord& a, const coord& b, int n, int max_l) {
-        return m_policy.div_l(a, b, n, max_l);
-    }
-};
-
 struct segment_recorder {
     static v_paircoord drawn;
     void draw(const coord& a, const coord& b, int n_rec, int max_r) {
@@ -143,12 +128,13 @@ v_paircoord segment_recorder::drawn;
 
 TEST(printer, deepest_pieces_come_in_order_along_the_curve) {
     segment_recorder::drawn.clear();
-    fract::fractal_printer<koch_div, segment_recorder> printer;
-    printer.print_fractal({100, 300}, {540, 300}, 4);
+    fixtures::table_policy::table = fixtures::table_of(fixtures::peak_clicks);
+    fract::fractal_printer<fixtures::table_policy, segment_recorder> printer;
+    printer.print_fractal(fixtures::base_start, fixtures::base_end, 4);
 
     // The same levels built breadth-first, each level's pieces kept in order.
-    koch_div div;
-    v_paircoord level = {{{100, 300}, {540, 300}}};
+    fixtures::table_policy div;
+    v_paircoord level = {{fixtures::base_start, fixtures::base_end}};
     for (int n = 1; n < 4; ++n) {
         v_paircoord next;
         for (const pair_coord& s : level)

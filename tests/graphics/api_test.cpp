@@ -72,6 +72,12 @@ TEST_F(api_test, drawing_goes_to_the_active_page_only) {
 
     setactivepage(5); // no such page: ignored
     EXPECT_EQ(layer_access::active_page(), 1);
+    for (int p : {-1, 2}) { // just outside the two pages
+        setactivepage(p);
+        setvisualpage(p);
+    }
+    EXPECT_EQ(layer_access::active_page(), 1);
+    EXPECT_EQ(layer_access::visual_page(), 0);
 }
 
 TEST_F(api_test, lineto_draws_from_the_current_position_and_moves_it) {
@@ -109,19 +115,25 @@ TEST_F(api_test, fed_input_reaches_clicks_pointer_and_keys) {
     EXPECT_EQ(getch(), 75);
 }
 
+// The window closes for -1 (the current one), -2 (all) and 0 (its number); a new one then starts
+// blank with page 0 and no input. Another number closes nothing, and opening again while the
+// window is open keeps it as it is.
 TEST(api_reopen, a_new_window_starts_blank_with_page_0_and_no_input) {
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    setactivepage(1);
-    line(0, 0, 10, 10);
-    layer_access::feed_mouse(WM_LBUTTONDOWN, 1, 1, 0);
-    closegraph(-1);
-    initgraph(&driver, &mode, "");
-    EXPECT_EQ(graphresult(), grOk);
-    EXPECT_EQ(layer_access::active_page(), 0);
-    EXPECT_EQ(lit_pixels(1), 0);
-    EXPECT_FALSE(ismouseclick(WM_LBUTTONDOWN));
-    closegraph(-2);
+    for (int wid : {-1, -2, 0, 1}) {
+        int driver = DETECT, mode = 0;
+        initgraph(&driver, &mode, "");
+        setactivepage(1);
+        line(0, 0, 10, 10);
+        layer_access::feed_mouse(WM_LBUTTONDOWN, 1, 1, 0);
+        closegraph(wid);
+        const bool closed = wid != 1;
+        initgraph(&driver, &mode, "");
+        EXPECT_EQ(graphresult(), grOk) << wid;
+        EXPECT_EQ(layer_access::active_page(), closed ? 0 : 1) << wid;
+        EXPECT_EQ(lit_pixels(1), closed ? 0 : 11) << wid;
+        EXPECT_EQ(ismouseclick(WM_LBUTTONDOWN), !closed) << wid;
+        closegraph(-2);
+    }
 }
 
 } // namespace

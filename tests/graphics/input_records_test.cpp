@@ -46,7 +46,15 @@ TEST_F(records_test, kinds_outside_the_mouse_messages_are_ignored) {
     EXPECT_FALSE(m_records.pending(0x01FF));
     EXPECT_FALSE(m_records.pending(0x020B));
     EXPECT_FALSE(m_records.wait_click(0x020B, std::chrono::microseconds(0)));
-    m_records.clear_click(-1);
+    // Clearing such a kind touches none of the records, the first and last kinds included.
+    m_records.mouse(WM_MOUSEMOVE, 7, 9, 0);
+    m_records.mouse(WM_MOUSEWHEEL, 7, 9, 0);
+    for (int kind : {-1, 0x01FF, 0x020B})
+        m_records.clear_click(kind);
+    EXPECT_TRUE(m_records.pending(WM_MOUSEMOVE));
+    EXPECT_TRUE(m_records.pending(WM_MOUSEWHEEL));
+    EXPECT_EQ(m_records.x(), 7);
+    EXPECT_EQ(m_records.y(), 9);
 }
 
 struct second_press {
@@ -118,7 +126,9 @@ TEST_P(key_codes, are_queued_in_order) {
     r.key(c.key);
     r.push_code(-1); // a marker: nothing more was queued
     std::vector<int> got;
-    for (int code = r.take_key(); code != -1; code = r.take_key())
+    // Bounded, so that codes that are never taken off the queue fail here rather than fill
+    // the memory.
+    for (int code = r.take_key(); code != -1 && got.size() < 3; code = r.take_key())
         got.push_back(code);
     EXPECT_EQ(got, c.codes);
 }

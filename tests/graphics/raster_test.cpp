@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -196,6 +197,26 @@ TEST_F(raster_test, circle_of_radius_2_is_a_ring_of_12_pixels) {
     EXPECT_EQ(lit(m_page), expected);
 }
 
+// A whole circle of any radius: in each octant, one pixel per step along the octant's major
+// axis, at the true circle's distance rounded half up, mirrored into the other seven.
+TEST(raster, whole_circles_follow_the_rounded_true_circle) {
+    for (int r = 0; r <= 40; ++r) {
+        page p;
+        raster::arc(p, 320, 240, 0, 360, r, 15);
+        std::set<std::pair<int, int>> expected;
+        for (int x = 0; x <= r; ++x) {
+            const int y = static_cast<int>(std::floor(std::sqrt(double(r * r - x * x)) + 0.5));
+            if (x > y)
+                break;
+            for (const auto& [u, v] : {std::pair<int, int>{x, y}, std::pair<int, int>{y, x}})
+                for (int sx : {-1, 1})
+                    for (int sy : {-1, 1})
+                        expected.insert({320 + sx * u, 240 + sy * v});
+        }
+        EXPECT_EQ(lit(p), expected) << "radius " << r;
+    }
+}
+
 TEST_F(raster_test, circle_is_clipped_at_the_corner) {
     raster::arc(m_page, 0, 0, 0, 360, 2, 15);
     const std::set<std::pair<int, int>> expected{{2, 0}, {2, 1}, {1, 2}, {0, 2}};
@@ -257,6 +278,23 @@ TEST(font, printable_characters_have_distinct_glyphs) {
         EXPECT_EQ(font::glyph_row(' ', r), 0);
         EXPECT_EQ(font::glyph_row('\n', r), 0);
     }
+    // Rows outside the 8 of a glyph are empty.
+    for (int r : {-1, font::glyph_size})
+        EXPECT_EQ(font::glyph_row('M', r), 0) << "row " << r;
+}
+
+// A few rows as the sheet draws them, from each position of a block: a sheet read at the
+// wrong offset still gives distinct glyphs, but not these.
+TEST(font, glyph_rows_come_from_their_place_in_the_sheet) {
+    struct row_case {
+        char c;
+        int row;
+        std::uint8_t bits;
+    };
+    const row_case cases[] = {
+        {'0', 2, 0xCE}, {'y', 7, 0x7C}, {'~', 0, 0x76}, {'/', 0, 0x03}, {'7', 0, 0xFE}};
+    for (const row_case& rc : cases)
+        EXPECT_EQ(font::glyph_row(rc.c, rc.row), rc.bits) << rc.c << " row " << rc.row;
 }
 
 TEST_F(raster_test, clear_blanks_the_page) {

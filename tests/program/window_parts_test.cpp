@@ -2,6 +2,7 @@
 // graphics layer, with clicks fed into its records by a second thread as the window would.
 #include "layer_access.h"
 #include "mouse.h"
+#include "raster.h"
 #include "rulegraph.h"
 #include "usr_div_policy.h"
 
@@ -21,6 +22,16 @@ using namespace std::chrono_literals;
 
 bool lit(int x, int y) {
     return layer_access::pixel(layer_access::active_page(), x, y) != 0;
+}
+
+// Pixels of the active page that differ from `expected`.
+long differing_pixels(const page& expected) {
+    long differ = 0;
+    for (int y = 0; y < page::height; ++y)
+        for (int x = 0; x < page::width; ++x)
+            differ += (layer_access::pixel(layer_access::active_page(), x, y) != 0) !=
+                      (expected.get(x, y) != 0);
+    return differ;
 }
 
 // Waits, bounded, until the program's thread has drawn at (x, y).
@@ -103,6 +114,16 @@ TEST_F(window_parts, clear_empties_the_page_and_homes_the_position) {
     EXPECT_EQ(layer_access::current_y(), 0);
 }
 
+// The destructor closes the window: the next one starts blank, with no click pending.
+TEST_F(window_parts, destructor_closes_the_window) {
+    line(0, 0, 639, 479);
+    layer_access::feed_mouse(WM_LBUTTONDOWN, 5, 5, 0);
+    delete m_graph;
+    m_graph = new rule_graph::graph;
+    EXPECT_FALSE(lit(320, 240));
+    EXPECT_FALSE(ismouseclick(WM_LBUTTONDOWN));
+}
+
 // A click pending before the call does not count; the second click stays pending.
 TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     layer_access::feed_mouse(WM_LBUTTONDOWN, 5, 5, 0);
@@ -119,6 +140,11 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     EXPECT_TRUE(lit(542, 310)) << "circle at the second point";
     EXPECT_TRUE(lit(320, 305)) << "line between the points";
     EXPECT_FALSE(lit(7, 5)) << "the stale click drew nothing";
+    page expected;
+    raster::arc(expected, 100, 300, 0, 360, 2, WHITE);
+    raster::arc(expected, 540, 310, 0, 360, 2, WHITE);
+    raster::line(expected, 100, 300, 540, 310, WHITE);
+    EXPECT_EQ(differing_pixels(expected), 0) << "two whole circles and the line, nothing else";
     EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "the second click stays pending";
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "other kinds are not touched";
 }
@@ -153,6 +179,37 @@ TEST_F(window_parts, capture_measures_clicks_against_the_reference_segment) {
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "the ending right click stays pending";
 }
 
+// Each left click is marked by a circle and extends the polyline from the previous one; the
+// first one starts it, with no line from the position that drawing left behind.
+TEST_F(window_parts, capture_draws_the_polyline_click_by_click) {
+    const int clicks[][2] = {{100, 100}, {300, 50}, {500, 400}};
+    page expected;
+    raster::arc(expected, 213, 239, 0, 360, 2, WHITE);
+    raster::arc(expected, 426, 239, 0, 360, 2, WHITE);
+    for (std::size_t i = 0; i < 3; ++i) {
+        raster::arc(expected, clicks[i][0], clicks[i][1], 0, 360, 2, WHITE);
+        if (i > 0)
+            raster::line(expected, clicks[i - 1][0], clicks[i - 1][1], clicks[i][0], clicks[i][1],
+                         WHITE);
+    }
+    long differ = -1;
+    moveto(600, 20);
+    {
+        user u([&](user& u) {
+            EXPECT_TRUE(wait_lit(215, 239));
+            for (const auto& c : clicks)
+                u.click_point(c[0], c[1]);
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while ((differ = differing_pixels(expected)) != 0 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            u.press(WM_RBUTTONDOWN, 600, 400);
+        });
+        u_div_policy policy;
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ from the circles and the polyline";
+}
+
 // A right click recorded before the capture ends it at its first pass, with no entries.
 TEST_F(window_parts, capture_ends_at_once_on_an_earlier_right_click) {
     layer_access::feed_mouse(WM_LBUTTONDOWN, 300, 100, 0);
@@ -162,22 +219,25 @@ TEST_F(window_parts, capture_ends_at_once_on_an_earlier_right_click) {
     EXPECT_FALSE(lit(302, 100)) << "a left click before the capture never counts";
 }
 
-// With a left and a right click pending together, the left one is taken as the last entry.
-TEST_F(window_parts, capture_takes_a_left_click_pending_with_the_right_one) {
+// A right click that arrives while a left click is being taken (its circle already shows) ends
+// the capture after that left click, which still counts. Waiting for the circle makes the
+// outcome certain: a right click sent right after the left one may be seen first.
+TEST_F(window_parts, capture_ends_after_the_left_click_being_taken) {
     std::unique_ptr<u_div_policy> policy;
     {
         user u([](user& u) {
             EXPECT_TRUE(wait_lit(215, 239));
             u.click_point(213, 26);
-            // Both at one place, since the pointer's last position is what is taken.
-            u.press(WM_LBUTTONDOWN, 426, 239);
-            u.press(WM_RBUTTONDOWN, 426, 239);
+            // Straight right, twice the reference segment's length: (0, 2).
+            u.press(WM_LBUTTONDOWN, 639, 239);
+            EXPECT_TRUE(wait_lit(637, 239));
+            u.press(WM_RBUTTONDOWN, 639, 239);
         });
         policy = std::make_unique<u_div_policy>();
     }
     const v_paircoord got = pieces(*policy);
     ASSERT_EQ(got.size(), 1u) << "two entries";
-    EXPECT_EQ(got[0].second, coord(90, 0));
+    EXPECT_EQ(got[0].second, coord(180, 0));
 }
 
 } // namespace
