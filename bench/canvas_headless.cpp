@@ -2,6 +2,7 @@
 // memory only, and the layer's access header reads the page back.
 #include "canvas.h"
 
+#include "fixtures.h"
 #include "graphics.h"
 #include "layer_access.h"
 
@@ -31,11 +32,5 @@ void canvas::clear() {
 }
 
 std::uint64_t canvas::hash() {
-    std::uint64_t h = 1469598103934665603ull;
-    const auto* px = drawn_page().row_major();
-    for (int i = 0; i < page::width * page::height; ++i) {
-        h ^= px[i].load(std::memory_order_relaxed);
-        h *= 1099511628211ull;
-    }
-    return h;
+    return fixtures::page_hash(drawn_page());
 }

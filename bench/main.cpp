@@ -5,6 +5,7 @@
 // reference's vectors come from it too.
 #include "cairo_peer.h"
 #include "canvas.h"
+#include "fixtures.h"
 #include "program_path.h"
 #include "workload.h"
 
@@ -77,9 +78,9 @@ struct row {
 };
 
 row measure(int depth, int reps, cairo_peer& peer) {
-    const v_coord table = workload::generator_table();
+    const v_coord table = fixtures::table_of(fixtures::peak_clicks);
     const std::vector<workload::int_line> lines =
-        reference::pieces(table, workload::base_start, workload::base_end, depth);
+        reference::pieces(table, fixtures::base_start, fixtures::base_end, depth);
     row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, false, 0, 0};
     const auto best = [](double& so_far, const std::function<void()>& f) {
         so_far = std::min(so_far, seconds_of(f));
@@ -93,7 +94,7 @@ row measure(int depth, int reps, cairo_peer& peer) {
 
         canvas::clear();
         best(r.reference,
-             [&] { reference::draw(table, workload::base_start, workload::base_end, depth); });
+             [&] { reference::draw(table, fixtures::base_start, fixtures::base_end, depth); });
         r.reference_hash = canvas::hash();
 
         canvas::clear();
@@ -104,11 +105,11 @@ row measure(int depth, int reps, cairo_peer& peer) {
 
         peer.clear();
         best(r.cairo, [&] {
-            peer.draw_curve(table, workload::base_start, workload::base_end, depth, false);
+            peer.draw_curve(table, fixtures::base_start, fixtures::base_end, depth, false);
         });
         peer.clear();
         best(r.cairo_aa, [&] {
-            peer.draw_curve(table, workload::base_start, workload::base_end, depth, true);
+            peer.draw_curve(table, fixtures::base_start, fixtures::base_end, depth, true);
         });
         peer.clear();
         best(r.cairo_rounded, [&] { peer.draw_rounded(lines); });

@@ -8,6 +8,7 @@
 //                "drew <thread CPU ns> <wall ns> <page hash>"; "quit" closes the window.
 #include "program_path.h"
 
+#include "fixtures.h"
 #include "graphics.h"
 #include "layer_access.h"
 
@@ -28,15 +29,9 @@ long long ns_of(clockid_t clock) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// FNV-1a over the active page, so that the driver can tell both builds drew the same pixels.
+// The active page's hash, so that the driver can tell both builds drew the same pixels.
 std::uint64_t page_hash() {
-    std::uint64_t h = 1469598103934665603ull;
-    const auto* px = layer_access::page_at(layer_access::active_page()).row_major();
-    for (int i = 0; i < page::width * page::height; ++i) {
-        h ^= px[i].load(std::memory_order_relaxed);
-        h *= 1099511628211ull;
-    }
-    return h;
+    return fixtures::page_hash(layer_access::page_at(layer_access::active_page()));
 }
 
 [[noreturn]] void spin() {

@@ -1,6 +1,5 @@
-// The workload of the typical run: the base segment, the generator measured against the
-// reference segment as the capture measures it, and a plain walk of the same arithmetic that
-// the benchmark compares the program's engine against.
+// The workload of the typical run (its base segment and generator are the tests' fixtures):
+// a plain walk of the same arithmetic that the benchmark compares the program's engine against.
 #ifndef KOCH_BENCH_WORKLOAD_H
 #define KOCH_BENCH_WORKLOAD_H
 
@@ -10,12 +9,6 @@
 #include <vector>
 
 namespace workload {
-
-const coord base_start(100, 300);
-const coord base_end(540, 300);
-
-// One table entry per clicked point, as the capture forms it.
-v_coord generator_table();
 
 typedef std::array<int, 4> int_line;
 
