@@ -1,4 +1,5 @@
 #include "coord.h"
+#include "fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -108,20 +109,8 @@ TEST(get_angle, long_segments_truncate_the_exact_difference) {
     EXPECT_EQ(coord_math::get_angle({1e6, 0}, {0.01, 1000}), left_below(999999, 1000));
 }
 
-// The direction key checked against the rule written out independently: differences of the
-// single-precision coordinates formed in extended precision and truncated, saturating, NaN as
-// 0; the quadrant by the first test that holds, in order.
-std::int32_t truncated_extended(double p, double q) {
-    const long double d = static_cast<long double>(static_cast<float>(p)) - static_cast<float>(q);
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483648.0L)
-        return INT32_MAX;
-    if (d <= -2147483648.0L)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(std::trunc(d));
-}
-
+// The direction key checked against the rule written out independently: the differences by
+// fixtures::truncated_extended, the quadrant by the first test that holds, in order.
 std::int32_t first_quadrant_test(const coord& a, const coord& b) {
     const float x = static_cast<float>(a.first), y = static_cast<float>(a.second);
     const float x1 = static_cast<float>(b.first), y1 = static_cast<float>(b.second);
@@ -166,9 +155,9 @@ TEST(direction_of, follows_the_rule_for_coordinates_of_every_size) {
         const coord a(pool[pick(rng)], pool[pick(rng)]);
         const coord b(pool[pick(rng)], pool[pick(rng)]);
         const coord_math::direction_key k = coord_math::direction_of(a, b);
-        ASSERT_EQ(k.dx, truncated_extended(a.first, b.first))
+        ASSERT_EQ(k.dx, fixtures::truncated_extended(a.first, b.first))
             << "(" << a.first << ", " << a.second << ") -> (" << b.first << ", " << b.second << ")";
-        ASSERT_EQ(k.dy, truncated_extended(a.second, b.second))
+        ASSERT_EQ(k.dy, fixtures::truncated_extended(a.second, b.second))
             << "(" << a.first << ", " << a.second << ") -> (" << b.first << ", " << b.second << ")";
         ASSERT_EQ(k.quadrant, first_quadrant_test(a, b))
             << "(" << a.first << ", " << a.second << ") -> (" << b.first << ", " << b.second << ")";

@@ -1,6 +1,7 @@
 // div_l reuses what earlier divisions computed for the same direction. These cases check that
 // a policy that has already divided many segments gives, for every segment, the very bits that
 // the plain computation gives: get_len, get_angle, cos and sin formed afresh for each point.
+#include "fixtures.h"
 #include "usr_div_policy.h"
 
 #include <gtest/gtest.h>
@@ -15,42 +16,9 @@
 
 namespace {
 
-v_paircoord plain_division(const v_coord& table, const coord& a, const coord& b) {
-    v_paircoord out;
-    if (table.empty())
-        return out;
-    const long double l = coord_math::get_len(a, b);
-    const double ang = coord_math::get_angle(a, b);
-    const auto map = [&](const coord& e) {
-        const long double r = e.second;
-        return coord(static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l +
-                                         a.first),
-                     static_cast<double>(
-                         static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
-    };
-    coord c = map(table.front());
-    for (std::size_t i = 1; i < table.size(); ++i) {
-        const coord d = map(table[i]);
-        out.emplace_back(c, d);
-        c = d;
-    }
-    return out;
-}
-
 bool same_bits(const v_paircoord& x, const v_paircoord& y) {
     return x.size() == y.size() &&
            (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(pair_coord)) == 0);
-}
-
-// The generator of the usual run, measured against the reference segment as the capture does.
-v_coord peak_table() {
-    const coord a(213, 239), b(426, 239);
-    v_coord t;
-    for (const coord& p :
-         {coord(213, 239), coord(284, 239), coord(319, 178), coord(355, 239), coord(426, 239)})
-        t.emplace_back(coord_math::get_angle(a, p) - coord_math::get_angle(a, b),
-                       coord_math::get_len(a, p) / coord_math::get_len(a, b));
-    return t;
 }
 
 v_coord random_table(std::mt19937_64& rng, std::size_t entries) {
@@ -110,7 +78,7 @@ class cached_division : public ::testing::TestWithParam<segment_kind> {};
 
 TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
     std::mt19937_64 rng(20261216);
-    std::vector<v_coord> tables = {peak_table()};
+    std::vector<v_coord> tables = {fixtures::table_of(fixtures::peak_clicks)};
     // Every size that div_l maps with its own code, and larger ones.
     for (std::size_t entries = 2; entries <= 9; ++entries)
         tables.push_back(random_table(rng, entries));
@@ -129,7 +97,7 @@ TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
         for (int round = 0; round < 2; ++round)
             for (const auto& s : segments) {
                 const v_paircoord got = policy.div_l(s.first, s.second, 3, 9);
-                const v_paircoord want = plain_division(table, s.first, s.second);
+                const v_paircoord want = fixtures::plain_division(table, s.first, s.second);
                 ASSERT_TRUE(same_bits(got, want))
                     << "table of " << table.size() << " entries, segment (" << s.first.first << ", "
                     << s.first.second << ") -> (" << s.second.first << ", " << s.second.second
@@ -146,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(kinds, cached_division, ::testing::ValuesIn(kinds),
 TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const v_coord table = peak_table();
+    const v_coord table = fixtures::table_of(fixtures::peak_clicks);
     u_div_policy policy(table);
     const std::pair<coord, coord> segments[] = {
         {{100, 300}, {540, 300}}, {{0, 0}, {nan, 0}},  {{0, 0}, {0, 0}},
@@ -155,7 +123,7 @@ TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
     };
     for (const auto& s : segments)
         EXPECT_TRUE(same_bits(policy.div_l(s.first, s.second, 1, 1),
-                              plain_division(table, s.first, s.second)))
+                              fixtures::plain_division(table, s.first, s.second)))
             << "(" << s.first.first << ", " << s.first.second << ") -> (" << s.second.first << ", "
             << s.second.second << ")";
 }
@@ -163,7 +131,7 @@ TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
 // A copied policy keeps dividing correctly after the original, whose rows it was copied from,
 // is gone; so does one assigned over another.
 TEST(cached_division, copies_outlive_the_original) {
-    const v_coord table = peak_table();
+    const v_coord table = fixtures::table_of(fixtures::peak_clicks);
     const std::pair<coord, coord> segments[] = {
         {{100, 300}, {540, 300}}, {{10, 20}, {300, 170}}, {{540, 300}, {100, 300}}};
     auto* original = new u_div_policy(table);
@@ -175,9 +143,9 @@ TEST(cached_division, copies_outlive_the_original) {
     delete original;
     for (const auto& s : segments) {
         EXPECT_TRUE(same_bits(copy.div_l(s.first, s.second, 1, 1),
-                              plain_division(table, s.first, s.second)));
+                              fixtures::plain_division(table, s.first, s.second)));
         EXPECT_TRUE(same_bits(assigned.div_l(s.first, s.second, 1, 1),
-                              plain_division(table, s.first, s.second)));
+                              fixtures::plain_division(table, s.first, s.second)));
     }
 }
 

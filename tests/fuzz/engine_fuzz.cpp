@@ -2,14 +2,13 @@
 // depth of up to 5 with the program's painter, checking what must hold for any input: every
 // division gives the very bits of the plain computation, whose direction is checked against
 // the rule written out once more here.
+#include "fixtures.h"
 #include "fractal_printer.h"
 #include "painter.h"
 #include "usr_div_policy.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,56 +24,21 @@ long pieces_wrong = 0;
 long joins_broken = 0;
 long pieces_differ = 0;
 long keys_differ = 0;
-v_coord table;
+// The fuzzed table, which every policy the printer constructs divides by.
+v_coord& table = fixtures::table_policy::table;
 
 bool same_point(const coord& a, const coord& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The truncated difference of two coordinates as the direction rule has it: single-precision
-// values subtracted in extended precision, truncated, saturating, NaN as 0.
-std::int32_t truncated_extended(double p, double q) {
-    const long double d = static_cast<long double>(static_cast<float>(p)) - static_cast<float>(q);
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483648.0L)
-        return INT32_MAX;
-    if (d <= -2147483648.0L)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(std::trunc(d));
-}
-
-// The division without any reuse: get_len, get_angle, cos and sin for every point.
-v_paircoord plain_division(const coord& a, const coord& b) {
-    v_paircoord out;
-    if (table.empty())
-        return out;
-    const long double l = coord_math::get_len(a, b);
-    const double ang = coord_math::get_angle(a, b);
-    const auto map = [&](const coord& e) {
-        const long double r = e.second;
-        return coord(static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l +
-                                         a.first),
-                     static_cast<double>(
-                         static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
-    };
-    coord c = map(table.front());
-    for (std::size_t i = 1; i < table.size(); ++i) {
-        const coord d = map(table[i]);
-        out.emplace_back(c, d);
-        c = d;
-    }
-    return out;
-}
-
 // The real division policy over the fuzzed table, checked at every division.
 struct checked_div {
-    u_div_policy m_policy{table};
+    fixtures::table_policy m_policy;
     const v_paircoord div_l(const coord& a, const coord& b, int n_rec, int max_l) {
         ++divisions;
         const coord_math::direction_key key = coord_math::direction_of(a, b);
-        if (key.dx != truncated_extended(a.first, b.first) ||
-            key.dy != truncated_extended(a.second, b.second))
+        if (key.dx != fixtures::truncated_extended(a.first, b.first) ||
+            key.dy != fixtures::truncated_extended(a.second, b.second))
             ++keys_differ;
         const v_paircoord pieces = m_policy.div_l(a, b, n_rec, max_l);
         if (pieces.size() != (table.empty() ? 0 : table.size() - 1))
@@ -85,7 +49,7 @@ struct checked_div {
         // The plain computation costs a cos and a sin per point: the first divisions of each
         // input, those of the upper levels, are enough to meet every kind of segment.
         if (divisions <= 500) {
-            const v_paircoord plain = plain_division(a, b);
+            const v_paircoord plain = fixtures::plain_division(table, a, b);
             if (plain.size() != pieces.size() ||
                 (!plain.empty() &&
                  std::memcmp(plain.data(), pieces.data(), plain.size() * sizeof(pair_coord)) != 0))
