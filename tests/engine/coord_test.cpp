@@ -38,6 +38,12 @@ const angle_case angle_cases[] = {
     {"sub-pixel, row 3", {99.6, 99.6}, pi_f - half_pi},
     {"sub-pixel, row 4", {99.4, 100.4}, pi_f + half_pi},
     {"half a pixel below the row", {150, 100.5}, two_pi_f},
+    // Squares beyond float precision: summed in single precision, the length rounds to the
+    // float below.
+    {"long and shallow",
+     {4199, 63},
+     std::acos(4099.0 /
+               static_cast<double>(static_cast<float>(std::sqrt(4099.0 * 4099 + 37 * 37))))},
 };
 
 void PrintTo(const angle_case& c, std::ostream* os) {

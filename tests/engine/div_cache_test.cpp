@@ -128,6 +128,22 @@ TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
             << s.second.second << ")";
 }
 
+// A direction where one product of an entry splits and the other does not is mapped the plain
+// way too. cos(1e-9) is exactly 1, so that entry's cos product is the ratio itself and splits,
+// while its sin product, a fraction of the smallest doubles, does not; near pi / 2 the other
+// way round. From the origin the mapped coordinate keeps those low bits.
+TEST(cached_division, one_product_that_does_not_split_is_enough) {
+    for (const double t : {1e-9, 1.5707963267948966}) {
+        const v_coord table = {{0, 0}, {t, 3e-310}};
+        u_div_policy policy(table);
+        for (const double l : {1000.0, 777.0, 12345.0}) {
+            const coord a(0, 0), b(l, 0);
+            EXPECT_TRUE(same_bits(policy.div_l(a, b, 1, 1), fixtures::plain_division(table, a, b)))
+                << "entry angle " << t << ", length " << l;
+        }
+    }
+}
+
 // A copied policy keeps dividing correctly after the original, whose rows it was copied from,
 // is gone; so does one assigned over another.
 TEST(cached_division, copies_outlive_the_original) {
