@@ -3,6 +3,9 @@
 // whichever thread gives them back.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,7 +74,7 @@ TEST(small_blocks, unsized_delete_and_empty_requests) {
     EXPECT_NE(a, nullptr);
     EXPECT_NE(a, b);
     ::operator delete(a);
-    ::operator delete(b, std::size_t{0});
+    ::operator delete (b, std::size_t{0});
     void* c = ::operator new(100, std::nothrow);
     ASSERT_NE(c, nullptr);
     std::memset(c, 1, 100);
@@ -93,6 +96,43 @@ TEST(small_blocks, blocks_cross_threads) {
     other.join();
     fill_and_check(made);
     give_back(made);
+}
+
+// A block given back is handed out again for the next request of its class, rather than each
+// request taking new memory.
+TEST(small_blocks, blocks_given_back_are_handed_out_again) {
+    std::vector<void*> first, again;
+    first.reserve(64);
+    again.reserve(64);
+    for (int i = 0; i < 64; ++i)
+        first.push_back(::operator new(100));
+    for (void* p : first)
+        ::operator delete(p, 100);
+    for (int i = 0; i < 64; ++i)
+        again.push_back(::operator new(100));
+    std::sort(first.begin(), first.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(first, again);
+    for (void* p : again)
+        ::operator delete(p, 100);
+}
+
+// Blocks kept by a thread go back to the C library when it ends: made here, given back on a
+// thread that then ends, they no longer count as in use in this thread's arena.
+TEST(small_blocks, a_thread_that_ends_gives_its_blocks_back) {
+    constexpr std::size_t count = 20000, size = 200;
+    std::vector<void*> blocks;
+    blocks.reserve(count);
+    const std::size_t before = mallinfo2().uordblks;
+    for (std::size_t i = 0; i < count; ++i)
+        blocks.push_back(::operator new(size));
+    std::thread([&] {
+        for (void* p : blocks)
+            ::operator delete(p, size);
+    }).join();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + count * size / 10)
+        << "in use before " << before << ", after " << after;
 }
 
 } // namespace
