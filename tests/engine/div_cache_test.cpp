@@ -156,6 +156,13 @@ TEST(cached_division, copies_outlive_the_original) {
     u_div_policy copy(*original);
     u_div_policy assigned(v_coord{{0, 0}, {0, 1}});
     assigned = *original;
+    // The original's rows are taken by other directions before it goes, so that a copy still
+    // reading them would find other products under its keys.
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> coordinate(0, 640);
+    for (int i = 0; i < 3000; ++i)
+        original->div_l({coordinate(rng), coordinate(rng)}, {coordinate(rng), coordinate(rng)}, 1,
+                        1);
     delete original;
     for (const auto& s : segments) {
         EXPECT_TRUE(same_bits(copy.div_l(s.first, s.second, 1, 1),
