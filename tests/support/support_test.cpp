@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -292,15 +294,27 @@ TEST(child_process, collects_large_output_on_both_streams) {
 }
 
 TEST(child_process, measures_cpu_time_and_peak_memory_of_the_child_alone) {
+    const auto start = std::chrono::steady_clock::now();
     child_process busy({"sh", "-c", "while :; do :; done"});
     ASSERT_TRUE(busy.started());
-    std::this_thread::sleep_for(400ms);
-    auto cpu = busy.cpu_seconds();
+    // On a loaded machine the busy child gets the CPU late, so the test waits until the child's
+    // time has grown by a fifth of a second; the test's own process, which mostly sleeps
+    // meanwhile, would take far longer than the wait to get there.
+    const std::optional<double> first = busy.cpu_seconds();
+    ASSERT_TRUE(first);
+    std::optional<double> cpu;
+    EXPECT_TRUE(x_support::wait_until(
+        [&] {
+            cpu = busy.cpu_seconds();
+            return cpu && *cpu > *first + 0.2;
+        },
+        10s, 50ms));
     auto rss = busy.peak_rss_kib();
     ASSERT_TRUE(cpu);
     ASSERT_TRUE(rss);
-    EXPECT_GT(*cpu, 0.1);
-    EXPECT_LT(*cpu, 5.0);
+    // One thread uses no more CPU time than the time that has passed since it started.
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(*cpu, elapsed.count() + 0.05);
     // sh needs a few MiB; the test binary it was forked from is far larger under sanitizers.
     EXPECT_GT(*rss, 100);
     EXPECT_LT(*rss, 64 * 1024);
