@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Xlib last: its macros clash with the headers above.
@@ -159,8 +160,14 @@ TEST_F(window_test, clicks_reach_the_records_with_their_kind_and_position) {
     EXPECT_TRUE(pointer_at(100, 50));
     EXPECT_FALSE(ismouseclick(WM_RBUTTONDOWN));
 
-    ASSERT_TRUE(m_x.click(m_win, 639, 479, 3));
+    // A press counts while the button is still held: the capture ends on the right press, not
+    // on its release.
+    ASSERT_TRUE(m_x.move(m_win, 639, 479));
+    ASSERT_TRUE(m_x.press(3));
     EXPECT_TRUE(clicked(WM_RBUTTONDOWN));
+    EXPECT_FALSE(ismouseclick(WM_RBUTTONUP));
+    ASSERT_TRUE(m_x.release(3));
+    EXPECT_TRUE(clicked(WM_RBUTTONUP));
     EXPECT_TRUE(pointer_at(639, 479));
 
     ASSERT_TRUE(m_x.move(m_win, 300, 200)); // motion moves the pointer, not the clicks
@@ -185,9 +192,17 @@ TEST_F(window_test, keys_are_queued_as_getch_codes) {
     for (const char* name : {"Return", "Escape", "BackSpace", "Tab"})
         ASSERT_TRUE(m_x.key(m_win, name)) << name;
     EXPECT_EQ(keys(4), (std::vector<int>{13, 27, 8, 9}));
-    for (const char* name : {"Up", "Left", "Delete", "F1", "F9", "KP_Begin"})
+    // Every key that comes as a 0 and its scan code.
+    const std::pair<const char*, int> two_codes[] = {
+        {"Home", 71}, {"Up", 72},   {"Prior", 73},   {"Left", 75},   {"Right", 77},
+        {"End", 79},  {"Down", 80}, {"Next", 81},    {"Insert", 82}, {"Delete", 83},
+        {"F1", 59},   {"F9", 67},   {"KP_Begin", 76}};
+    std::vector<int> expected;
+    for (const auto& [name, scan] : two_codes) {
         ASSERT_TRUE(m_x.key(m_win, name)) << name;
-    EXPECT_EQ(keys(12), (std::vector<int>{0, 72, 0, 75, 0, 83, 0, 59, 0, 67, 0, 76}));
+        expected.insert(expected.end(), {0, scan});
+    }
+    EXPECT_EQ(keys(expected.size()), expected);
     ASSERT_TRUE(m_x.key(m_win, "KP_5")); // Num Lock on: the digit
     EXPECT_EQ(keys(1), (std::vector<int>{'5'}));
 }
