@@ -56,25 +56,6 @@ INSTANTIATE_TEST_SUITE_P(standard, closed_descriptors,
                              return name;
                          });
 
-// Points DISPLAY at the test's own server while it lives, for the sessions started meanwhile.
-class display_override {
-public:
-    explicit display_override(const std::string& display) {
-        if (const char* old = std::getenv("DISPLAY"))
-            m_old = old;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~display_override() {
-        if (m_old)
-            setenv("DISPLAY", m_old->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 enum class loss { destroyed_window, killed_client, killed_server };
 
 struct loss_case {
@@ -96,7 +77,7 @@ TEST_P(losing, ends_the_run_with_its_status) {
     const loss_case& c = GetParam();
     xvfb_server server;
     ASSERT_TRUE(server.started()) << server.error();
-    display_override on(server.display());
+    x_support::display_override on(server.display());
     x_client x;
     ASSERT_TRUE(x.ok());
     koch_session run(c.drawing ? "12\n" : "2\n");

@@ -66,25 +66,6 @@ bool shows_page(x_client& x, x_support::window_id win, int scale = 1, int ox = 0
         20s, 50ms); // a large window takes long to read back under the sanitizers
 }
 
-// Points DISPLAY at another server while it lives, for SDL in this process.
-class display_override {
-public:
-    explicit display_override(const std::string& display) {
-        if (const char* old = std::getenv("DISPLAY"))
-            m_old = old;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~display_override() {
-        if (m_old)
-            setenv("DISPLAY", m_old->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 bool resized(x_client& x, x_support::window_id win, int w, int h) {
     return wait_until(
         [&] {
@@ -293,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(window, window_close, ::testing::Values("getch", "spin"
 TEST(window_bounds, a_window_resized_out_of_bounds_is_set_back) {
     xvfb_server big(24, "5120x3840"); // room to read the largest frame back
     ASSERT_TRUE(big.started()) << big.error();
-    display_override on(big.display());
+    x_support::display_override on(big.display());
     x_client x;
     ASSERT_TRUE(x.ok());
     int driver = DETECT, mode = 0;

@@ -4,6 +4,8 @@
 
 #include "child_process.h"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,28 @@ public:
 private:
     process_support::child_process m_server;
     std::string m_display;
+};
+
+// Points DISPLAY at another server while it lives: for SDL in this process and for the
+// children started meanwhile.
+class display_override {
+public:
+    explicit display_override(const std::string& display) {
+        if (const char* old = std::getenv("DISPLAY"))
+            m_old = old;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~display_override() {
+        if (m_old)
+            setenv("DISPLAY", m_old->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    display_override(const display_override&) = delete;
+    display_override& operator=(const display_override&) = delete;
+
+private:
+    std::optional<std::string> m_old;
 };
 
 } // namespace x_support
