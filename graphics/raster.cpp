@@ -108,7 +108,7 @@ void plot(page& p, std::int64_t x, std::int64_t y, std::uint8_t colour) {
 
 } // namespace
 
-void raster::line(page& p, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+void raster::long_line(page& p, int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;
     const std::int64_t dy = static_cast<std::int64_t>(y2) - y1;
     const axis x{x1, dx < 0 ? -1 : 1, dx < 0 ? -dx : dx, page::width, 1};

@@ -186,6 +186,28 @@ INSTANTIATE_TEST_SUITE_P(
                       far_case{-5, -5, -5, 1000, 0}, far_case{700, -100, -100, 700, 480},
                       far_case{INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0}));
 
+// Lines of one pixel, the most common line of a deep curve, on and just beyond every edge and
+// far away: one pixel where it lies on the page, none elsewhere. And lines one step long, which
+// are not single pixels.
+TEST(raster, single_pixels_are_clipped_at_every_edge) {
+    const int xs[] = {INT_MIN, -1, 0, 1, 320, 638, 639, 640, 641, INT_MAX};
+    const int ys[] = {INT_MIN, -1, 0, 1, 240, 478, 479, 480, 481, INT_MAX};
+    for (const int x : xs)
+        for (const int y : ys) {
+            page p;
+            raster::line(p, x, y, x, y, 15);
+            pixels expected(page::width * page::height, 0);
+            reference_line(expected, x, y, x, y, 15);
+            ASSERT_EQ(contents(p), expected) << "(" << x << ", " << y << ")";
+        }
+    for (const auto& [dx, dy] : {std::pair<int, int>{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) {
+        page p;
+        raster::line(p, 320, 240, 320 + dx, 240 + dy, 15);
+        EXPECT_EQ(lit(p), (std::set<std::pair<int, int>>{{320, 240}, {320 + dx, 240 + dy}}))
+            << dx << ", " << dy;
+    }
+}
+
 TEST_F(raster_test, circle_of_radius_2_is_a_ring_of_12_pixels) {
     raster::arc(m_page, 100, 50, 0, 360, 2, 15);
     const char* ring[] = {".###.", "#...#", "#...#", "#...#", ".###."};
