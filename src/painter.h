@@ -11,15 +11,18 @@
 
 namespace painting {
 
+// The ceiling of v, for |v| < 2^31 - 1. Truncating and stepping up is exact there and, without
+// SSE4.1, much cheaper than a rounding call.
+inline int ceil_in_range(double v) {
+    const int t = static_cast<int>(v);
+    return t + (static_cast<double>(t) < v);
+}
+
 // The ceiling of v as an int. Coordinates driven outside the int range by enlarging
 // subdivisions saturate, and a NaN gives INT_MIN, where a plain conversion is undefined.
-// Truncating and stepping up is exact in the int range and, without SSE4.1, much cheaper than
-// a rounding call.
 inline int ceil_to_int(double v) {
-    if (std::fabs(v) <= 2147483647.0 || (v > -2147483648.0 && v <= 2147483647.0)) {
-        const int t = static_cast<int>(v);
-        return t + (static_cast<double>(t) < v);
-    }
+    if (v > -2147483648.0 && v <= 2147483647.0)
+        return ceil_in_range(v);
     return v > 0 ? INT_MAX : INT_MIN;
 }
 
@@ -30,8 +33,20 @@ public:
     void draw(const coord& u_fcoord, const coord& u_scoord, const int n_rec, const int max_r) {
         if (n_rec != max_r)
             return;
-        line(painting::ceil_to_int(u_fcoord.first), painting::ceil_to_int(u_fcoord.second),
-             painting::ceil_to_int(u_scoord.first), painting::ceil_to_int(u_scoord.second));
+        const double x1 = u_fcoord.first;
+        const double y1 = u_fcoord.second;
+        const double x2 = u_scoord.first;
+        const double y2 = u_scoord.second;
+        // One test for a segment whose coordinates are all well inside the int range, as every
+        // one is that a window shows: a rounded sum of magnitudes is at least each of them, and
+        // a NaN fails it.
+        const double magnitude = std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2);
+        if (magnitude < 2147483647.0)
+            line(painting::ceil_in_range(x1), painting::ceil_in_range(y1),
+                 painting::ceil_in_range(x2), painting::ceil_in_range(y2));
+        else
+            line(painting::ceil_to_int(x1), painting::ceil_to_int(y1), painting::ceil_to_int(x2),
+                 painting::ceil_to_int(y2));
     }
 };
 

@@ -58,6 +58,29 @@ TEST(painter, coordinates_outside_the_int_range_saturate) {
     EXPECT_EQ(painting::ceil_to_int(-0.5), 0);
 }
 
+// One coordinate outside the int range, or a NaN, in each of the four places in turn, with
+// window-sized ones beside it: only that one saturates. And coordinates each inside the range
+// whose magnitudes sum beyond it.
+TEST(painter, each_coordinate_is_checked_for_the_int_range) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int place = 0; place < 4; ++place)
+        for (const auto& [v, saturated] : {std::pair<double, int>{3e9, INT_MAX},
+                                           {-3e9, INT_MIN},
+                                           {2147483647.5, INT_MAX},
+                                           {nan, INT_MIN}}) {
+            std::array<double, 4> c = {10.5, 20.5, 30.5, 40.5};
+            std::array<int, 4> expected = {11, 21, 31, 41};
+            c[place] = v;
+            expected[place] = saturated;
+            const auto got = paint({c[0], c[1]}, {c[2], c[3]}, 2, 2);
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0], expected) << "place " << place << ", value " << v;
+        }
+    const auto got = paint({2e9, -2e9}, {2147483646.5, -2147483647.5}, 1, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::array<int, 4>{2000000000, -2000000000, 2147483647, -2147483647}));
+}
+
 TEST(painter, rounding_up_agrees_with_ceil_inside_the_int_range) {
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> window(-1000.0, 1000.0);
