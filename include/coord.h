@@ -71,19 +71,19 @@ inline std::int32_t quadrant(float x, float y, float x1, float y1) {
     return first_test[right | down << 1 | left << 2 | up << 3];
 }
 
-// x - x1 formed at extended precision and truncated toward zero. The difference of two floats
-// needs no more bits than an extended value holds unless their magnitudes lie more than 2^40
-// apart, so it is nearly always exact; in double precision it is exact for coordinates of
-// similar size, which is every one that a drawing meets. The double difference is used when
-// its rounding error, found without rounding, is zero: it then equals the extended one.
+// x - x1 formed at extended precision and truncated toward zero. The difference is formed in
+// double precision first. Rounding to nearest is monotonic and keeps whole numbers below 2^53,
+// so when the rounded difference lies strictly between two whole numbers, so do the exact one
+// and its extended rounding, and all three truncate alike. A whole rounded difference other than
+// zero may be the rounding of a value just beside it: there the extended difference decides. A zero
+// one is exact, since two floats whose sum rounds to zero sum to zero.
 inline std::int32_t truncated_difference(float x, float x1) {
-    const double a = x;
-    const double b = -static_cast<double>(x1);
-    const double d = a + b;
-    const double b_part = d - a;
-    const double error = (a - (d - b_part)) + (b - b_part);
-    if (error == 0 && d > -2147483649.0 && d < 2147483648.0)
-        return static_cast<std::int32_t>(d);
+    const double d = static_cast<double>(x) - static_cast<double>(x1);
+    if (std::fabs(d) < 2147483648.0) {
+        const std::int64_t t = static_cast<std::int64_t>(d);
+        if (static_cast<double>(t) != d || t == 0)
+            return static_cast<std::int32_t>(t);
+    }
     return truncate_int32(static_cast<long double>(x) - static_cast<long double>(x1));
 }
 
@@ -96,8 +96,14 @@ inline direction_key direction_of(const coord& a, const coord& b) {
     const float x1 = static_cast<float>(b.first);
     const float y = static_cast<float>(a.second);
     const float y1 = static_cast<float>(b.second);
+    const std::int32_t q = detail::quadrant(x, y, x1, y1);
+    // Nearly every segment of a deep level is shorter than a pixel along both axes. A float
+    // difference below 1 in magnitude is the rounding of one below 1 - 2^-25, which the
+    // extended difference keeps below 1, so both truncate to 0 without a wider subtraction.
+    if (std::fabs(x - x1) < 1.0f && std::fabs(y - y1) < 1.0f)
+        return direction_key{0, 0, q};
     return direction_key{detail::truncated_difference(x, x1), detail::truncated_difference(y, y1),
-                         detail::quadrant(x, y, x1, y1)};
+                         q};
 }
 
 // The angle of a direction key, in [0, 6.2831854820251465]: the arc cosine of the horizontal

@@ -170,6 +170,48 @@ TEST(direction_of, follows_the_rule_for_coordinates_of_every_size) {
     }
 }
 
+// Horizontal differences at the edges of the shortcuts the key takes: below one pixel, at whole
+// numbers, and where double precision rounds a difference onto a whole number that the
+// extended difference stays below.
+struct difference_case {
+    const char* what;
+    double x, x1;
+    std::int32_t dx; // truncated x - x1
+};
+
+const difference_case difference_cases[] = {
+    {"just under a pixel", 0.99999994039535522, 0, 0},
+    {"just under a pixel, leftward", -0.99999994039535522, 0, 0},
+    {"one pixel", 1, 0, 1},
+    {"one pixel, leftward", 0, 1, -1},
+    {"a float difference rounded up to one pixel", 1, 1e-21, 1},
+    {"a double difference rounded up to a whole number", 16777218, 9.3132257461547852e-10,
+     16777217},
+    {"the same, leftward", 9.3132257461547852e-10, 16777218, -16777217},
+    {"a whole number that is exact", 16777218, 2, 16777216},
+    {"equal coordinates", 5e9, 5e9, 0},
+    {"a fraction below a whole number", 3.75, 0.5, 3},
+};
+
+void PrintTo(const difference_case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class difference_table : public testing::TestWithParam<difference_case> {};
+
+TEST_P(difference_table, truncates_the_extended_difference) {
+    const difference_case& c = GetParam();
+    ASSERT_EQ(fixtures::truncated_extended(c.x, c.x1), c.dx) << "the case itself is wrong";
+    // The same difference with a short vertical one, and with a long one.
+    for (const double y1 : {0.25, 700.0}) {
+        const coord_math::direction_key k = coord_math::direction_of({c.x, 0}, {c.x1, y1});
+        EXPECT_EQ(k.dx, c.dx) << "y1 = " << y1;
+        EXPECT_EQ(k.dy, fixtures::truncated_extended(0, y1)) << "y1 = " << y1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(edges, difference_table, testing::ValuesIn(difference_cases));
+
 TEST(get_len, keeps_fractions_and_is_symmetric) {
     EXPECT_EQ(coord_math::get_len({100, 100}, {103, 96}), 5.0);
     EXPECT_EQ(coord_math::get_len({103, 96}, {100, 100}), 5.0);
