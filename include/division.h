@@ -77,8 +77,10 @@ public:
         std::size_t slots = 1;
         while (slots < max_slots && slots * row_size() <= max_products)
             slots *= 2;
-        m_slots.assign(slots, slot{coord_math::direction_key{0, 0, empty_quadrant}, 0.0, nullptr});
-        m_products.assign(slots * row_size(), split{0.0, 0.0});
+        m_mask = slots - 1;
+        m_slots.assign(slots + quadrants,
+                       slot{coord_math::direction_key{0, 0, empty_quadrant}, 0.0, nullptr});
+        m_products.assign((slots + quadrants) * row_size(), split{0.0, 0.0});
     }
 
     // The row for the direction `key`.
@@ -106,17 +108,23 @@ private:
 
     // No direction has this quadrant, so an unused slot matches no key.
     static constexpr std::int32_t empty_quadrant = -1;
+    static constexpr std::size_t quadrants = 4;
     static constexpr std::size_t max_slots = 256;
-    // 512 kB of products, or one row when a row alone is larger.
+    // 512 kB of products in the hashed slots, or one row when a row alone is larger; the four
+    // slots of sub-pixel segments come on top.
     static constexpr std::size_t max_products = 1 << 15;
 
     std::size_t row_size() const { return 2 * m_entries; }
 
+    // Segments shorter than a pixel along both axes, which are nearly all of a deep level, have
+    // one of four keys; each has a slot of its own after the hashed ones, so they never collide.
     std::size_t slot_of(const coord_math::direction_key& key) const {
+        if ((key.dx | key.dy) == 0 && static_cast<std::uint32_t>(key.quadrant) < quadrants)
+            return m_mask + 1 + static_cast<std::size_t>(key.quadrant);
         const std::uint32_t h = (static_cast<std::uint32_t>(key.dx) * 0x9e3779b1u) ^
                                 (static_cast<std::uint32_t>(key.dy) * 0x85ebca77u) ^
                                 static_cast<std::uint32_t>(key.quadrant);
-        return static_cast<std::size_t>((h ^ (h >> 15)) & (m_slots.size() - 1));
+        return static_cast<std::size_t>((h ^ (h >> 15)) & m_mask);
     }
 
     // True when every product splits exactly.
@@ -134,6 +142,7 @@ private:
     }
 
     std::size_t m_entries = 0;
+    std::size_t m_mask = 0; // hashed slots - 1
     std::vector<slot> m_slots;
     std::vector<split> m_products;
 };
