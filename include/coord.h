@@ -96,14 +96,17 @@ inline direction_key direction_of(const coord& a, const coord& b) {
     const float x1 = static_cast<float>(b.first);
     const float y = static_cast<float>(a.second);
     const float y1 = static_cast<float>(b.second);
-    const std::int32_t q = detail::quadrant(x, y, x1, y1);
     // Nearly every segment of a deep level is shorter than a pixel along both axes. A float
     // difference below 1 in magnitude is the rounding of one below 1 - 2^-25, which the
-    // extended difference keeps below 1, so both truncate to 0 without a wider subtraction.
-    if (std::fabs(x - x1) < 1.0f && std::fabs(y - y1) < 1.0f)
-        return direction_key{0, 0, q};
+    // extended difference keeps below 1, so both truncate to 0. Such differences are finite,
+    // zero only for equal coordinates and of the sign of the coordinates' order, so the first
+    // quadrant test that holds follows from their signs.
+    const float dx = x - x1;
+    const float dy = y - y1;
+    if (std::fabs(dx) < 1.0f && std::fabs(dy) < 1.0f)
+        return direction_key{0, 0, 2 * (dx > 0) + (dy < 0)};
     return direction_key{detail::truncated_difference(x, x1), detail::truncated_difference(y, y1),
-                         q};
+                         detail::quadrant(x, y, x1, y1)};
 }
 
 // The angle of a direction key, in [0, 6.2831854820251465]: the arc cosine of the horizontal
