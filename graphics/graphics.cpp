@@ -24,10 +24,7 @@ void changed(layer_state& s) {
 
 } // namespace
 
-layer_state& layer() {
-    static layer_state* const state = new layer_state;
-    return *state;
-}
+layer_state* const layer_storage::state = new layer_state;
 
 void initgraph(int* graphdriver, int* graphmode, const char*) {
     layer_state& s = layer();

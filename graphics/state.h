@@ -22,8 +22,16 @@ struct layer_state {
     input_records m_input; // clicks, pointer and keys, recorded by the window thread
 };
 
+namespace layer_storage {
+extern layer_state* const state; // see layer()
+} // namespace layer_storage
+
 // The one state of the process. It is never destroyed, so a window thread that is still running
-// when the process ends never sees it torn down.
-layer_state& layer();
+// when the process ends never sees it torn down. It is made while the program starts, before
+// main, so that a drawing call reaches it without a check; other files' static initialisers must
+// therefore not call the layer.
+inline layer_state& layer() {
+    return *layer_storage::state;
+}
 
 #endif
