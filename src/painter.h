@@ -11,8 +11,8 @@
 
 namespace painting {
 
-// The ceiling of v, for |v| < 2^31 - 1. Truncating and stepping up is exact there and, without
-// SSE4.1, much cheaper than a rounding call.
+// The ceiling of v, for v in (-2^31, 2^31 - 1]. Truncating and stepping up is exact there and,
+// without SSE4.1, much cheaper than a rounding call.
 inline int ceil_in_range(double v) {
     const int t = static_cast<int>(v);
     return t + (static_cast<double>(t) < v);
