@@ -85,8 +85,10 @@ public:
 
     // The row for the direction `key`.
     row find(const coord_math::direction_key& key, const v_coord& table) {
-        slot& s = m_slots[slot_of(key)];
-        if (!(s.key == key))
+        const std::size_t i = slot_of(key);
+        slot& s = m_slots[i];
+        // The slot of a sub-pixel key holds that key or none, so its quadrant alone tells.
+        if (i > m_mask ? s.key.quadrant != key.quadrant : !(s.key == key))
             refill(s, key, table);
         return row{s.ang, s.products};
     }
