@@ -1,0 +1,102 @@
+#include "events.h"
+
+#include "graphics.h"
+#include "key_table.h"
+#include "window_end.h"
+#include "x11_watch.h"
+
+namespace {
+
+int button_kind(Uint8 button, bool down) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT:
+        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case SDL_BUTTON_MIDDLE:
+        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+window_layout::frame event_handler::current_frame() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return window_layout::place(w, h);
+}
+
+// Presses, releases and the wheel count on the page only; over the bars they move the pointer,
+// to the nearest page pixel, as motion does.
+void event_handler::mouse(int kind, int wx, int wy, Uint32 ms) {
+    const window_layout::frame f = current_frame();
+    int x = 0, y = 0;
+    if (kind != WM_MOUSEMOVE && !window_layout::to_page(f, wx, wy, x, y))
+        kind = WM_MOUSEMOVE;
+    window_layout::to_page_clamped(f, wx, wy, x, y);
+    m_state.m_input.mouse(kind, x, y, ms);
+}
+
+// Window managers keep the window within its least and largest size; without one, someone else
+// may still resize it beyond them. It is set back once; a size that comes back at once is
+// insisted on, and kept rather than fought over.
+void event_handler::keep_bounded() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    int bw = w, bh = h;
+    window_layout::bounded_size(bw, bh);
+    if ((bw == w && bh == h) || (w == m_refused_w && h == m_refused_h))
+        return;
+    m_refused_w = w;
+    m_refused_h = h;
+    SDL_SetWindowSize(m_window, bw, bh);
+}
+
+bool event_handler::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        window_end::window_closed();
+        return false;
+    case SDL_SYSWMEVENT:
+        if (x11_watch::destroyed_by_someone_else(e.syswm.msg))
+            window_end::window_closed();
+        return false;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            window_end::window_closed();
+            return false;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keep_bounded();
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+        }
+    case SDL_MOUSEMOTION:
+        mouse(WM_MOUSEMOVE, e.motion.x, e.motion.y, e.motion.timestamp);
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (const int kind = button_kind(e.button.button, e.type == SDL_MOUSEBUTTONDOWN))
+            mouse(kind, e.button.x, e.button.y, e.button.timestamp);
+        return false;
+    case SDL_MOUSEWHEEL:
+        mouse(WM_MOUSEWHEEL, e.wheel.mouseX, e.wheel.mouseY, e.wheel.timestamp);
+        return false;
+    case SDL_TEXTINPUT:
+        m_state.m_input.text(e.text.text);
+        return false;
+    case SDL_KEYDOWN:
+        m_state.m_input.key(key_table::key_of(e.key.keysym));
+        return false;
+    default:
+        return false;
+    }
+}

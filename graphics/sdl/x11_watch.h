@@ -1,0 +1,30 @@
+// What SDL leaves to the window system's own library: its error reports, the window destroyed by
+// another client, and a visual that the window surface takes. A build without X11 links the
+// version that watches nothing.
+#ifndef KOCH_GRAPHICS_SDL_X11_WATCH_H
+#define KOCH_GRAPHICS_SDL_X11_WATCH_H
+
+#include <SDL.h> // declares SDL_SysWMmsg; its X11 members stay in the .cpp
+
+#include <string>
+
+namespace x11_watch {
+
+// Installs the error and connection-lost handlers; called before SDL_Init and again after it,
+// in case SDL set handlers of its own.
+void watch_errors();
+
+// Remembers which X window and connection are ours, for the handlers; forget when it is gone.
+void note_window(SDL_Window* w);
+void forget_window();
+
+// True when the window system message says that another client destroyed our window.
+bool destroyed_by_someone_else(const SDL_SysWMmsg* msg);
+
+// A TrueColor visual of 24 or 32 bits on the window's screen, as the id that SDL takes for its
+// window visual; empty if there is none.
+std::string plain_visual(SDL_Window* w);
+
+} // namespace x11_watch
+
+#endif
