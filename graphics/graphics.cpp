@@ -155,3 +155,7 @@ int mousey() {
 int getch() {
     return layer().m_input.take_key();
 }
+
+bool kbhit() {
+    return layer().m_input.queued_keys() > 0;
+}

@@ -74,5 +74,6 @@ void clearmouseclick(int kind); // drops the pending click of that kind
 int mousex();                   // x of the latest mouse message of any kind
 int mousey();                   // y of the latest mouse message of any kind
 int getch();                    // blocks until a key code is queued and takes it
+bool kbhit();                   // true while a key code is queued; takes nothing
 
 #endif

@@ -70,6 +70,10 @@ int main() {
     fract::fractal_printer<u_div_policy, painter> p;
     p.print_fractal(user_line.first, user_line.second, n_rec);
     print(10, "eto vse, press any key");
+    // The text asks for a key from now on: keys typed earlier (during the clicks or the draw, or
+    // the second code of a two-code key at the first wait) would hide the curve at once.
+    while (kbhit())
+        getch();
     getch();
     return 0;
 }

@@ -82,16 +82,47 @@ TEST_F(dialogue, right_click_during_the_base_segment_ends_the_capture) {
     EXPECT_TRUE(status->success());
 }
 
-// An arrow key is queued as two codes: the first ends the first wait, the second the last one.
-TEST_F(dialogue, two_code_key_ends_both_waits) {
+// Keys typed before the closing text shows do not end the closing wait: the second code of an
+// arrow key that ended the first wait, and Enter pressed during the generator clicks. A key
+// pressed after the closing text does.
+struct early_key_case {
+    const char* name;
+    const char* first_key;     // ends the first wait
+    const char* during_clicks; // typed between two generator clicks, or none
+};
+
+void PrintTo(const early_key_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class early_keys : public dialogue, public testing::WithParamInterface<early_key_case> {};
+
+TEST_P(early_keys, leave_the_closing_wait_to_a_key_after_the_closing_text) {
+    const early_key_case& c = GetParam();
     koch_session run("1\n");
     ASSERT_TRUE(run.open());
-    ASSERT_TRUE(run.mark_base(base_start, base_end, "Left"));
+    ASSERT_TRUE(run.mark_base(base_start, base_end, c.first_key));
+    ASSERT_TRUE(run.click_point(peak[0]));
+    if (c.during_clicks) {
+        run.key(c.during_clicks);
+        ASSERT_TRUE(run.click_point(peak[2]));
+    }
     run.click(600, 450, 3);
+    const std::vector<coord> clicks =
+        c.during_clicks ? std::vector<coord>{peak[0], peak[2]} : std::vector<coord>{peak[0]};
+    EXPECT_TRUE(run.shows(expected_page::make(clicks, base_start, base_end, 1), {closing_text}));
+    EXPECT_FALSE(run.wait_exit(500ms)) << "a key typed before the closing text ended the run";
+    run.key("space");
     const auto status = run.wait_exit();
-    ASSERT_TRUE(status) << "the second key wait did not end by itself";
-    EXPECT_TRUE(status->success());
+    ASSERT_TRUE(status) << "the key after the closing text did not end the run";
+    EXPECT_TRUE(status->success()) << status->describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    before_the_closing_text, early_keys,
+    testing::Values(early_key_case{"second_code_of_an_arrow_key", "Left", nullptr},
+                    early_key_case{"enter_during_the_generator_clicks", "Return", "Return"}),
+    case_name());
 
 TEST_F(dialogue, closing_the_window_ends_with_status_0) {
     {

@@ -12,8 +12,8 @@ namespace {
 using namespace e2e;
 
 // Hundreds of pointer moves, presses of every button and the wheel, and keys of every kind,
-// sent while the program draws depth 12 (4^11 pieces): the run still ends as it should, on
-// the first queued key, and the sanitizer builds report nothing.
+// sent while the program draws depth 12 (4^11 pieces): the run still ends as it should, on a
+// key pressed after the closing text, and the sanitizer builds report nothing.
 TEST_F(dialogue, input_storm_while_drawing_leaves_the_run_intact) {
     koch_session run("12\n");
     ASSERT_TRUE(run.open());
@@ -33,7 +33,16 @@ TEST_F(dialogue, input_storm_while_drawing_leaves_the_run_intact) {
             run.move(x, y);
         ++sent;
     }
-    const auto status = run.wait_exit(120s);
+    // A key of the storm that came after the closing text has ended the run; those before it
+    // do not, so a key follows the closing text.
+    if (run.proc().running()) {
+        ASSERT_TRUE(wait_until(
+            [&] { return !run.proc().running() || run.shot().count_lit(10, 10, 200, 8) > 0; },
+            120s))
+            << "no closing text after " << sent << " events";
+        run.key("space");
+    }
+    const auto status = run.wait_exit(10s);
     ASSERT_TRUE(status) << "still running after " << sent << " events";
     EXPECT_TRUE(status->success()) << status->describe() << "\n" << run.proc().stderr_text();
     EXPECT_EQ(run.proc().stdout_text(), prompt);

@@ -108,11 +108,15 @@ TEST_F(api_test, fed_input_reaches_clicks_pointer_and_keys) {
     clearmouseclick(WM_LBUTTONDOWN);
     EXPECT_FALSE(ismouseclick(WM_LBUTTONDOWN));
 
+    EXPECT_FALSE(kbhit());
     layer_access::feed_text("q");
     layer_access::feed_key(keys::key::left);
+    EXPECT_TRUE(kbhit());
     EXPECT_EQ(getch(), 'q');
     EXPECT_EQ(getch(), 0);
+    EXPECT_TRUE(kbhit()) << "the second code of a two-code key";
     EXPECT_EQ(getch(), 75);
+    EXPECT_FALSE(kbhit());
 }
 
 // The window closes for -1 (the current one), -2 (all) and 0 (its number); a new one then starts
