@@ -1,5 +1,6 @@
 // The program's dialogue: the depth on the console, then the base segment, the generator and
 // the drawing in the graphics window, and a key to close.
+#include "command_line.h"
 #include "coord.h"
 #include "fractal_printer.h"
 #include "graphics.h"
@@ -45,8 +46,10 @@ public:
     void operator()(int y, const char* mes) { outtextxy(10, y, mes); }
 };
 
-int main() {
+int main(int argc, char** argv) {
     reopen_closed_standard_descriptors();
+    if (command_line::answer(argc, argv, std::cout))
+        return 0;
     messages_printer print;
     print("vvedite glubinu fractala (luchshe ~5)");
     int n_rec;

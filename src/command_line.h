@@ -1,0 +1,16 @@
+// The two questions the program answers from its command line, --help and --version. It takes
+// nothing else from it: any other argument is ignored.
+#ifndef KOCH_COMMAND_LINE_H
+#define KOCH_COMMAND_LINE_H
+
+#include <ostream>
+
+namespace command_line {
+
+// Writes the help or the version to `out` when an argument asks for one (the first such
+// argument wins) and returns true; returns false, writing nothing, otherwise.
+bool answer(int argc, const char* const* argv, std::ostream& out);
+
+} // namespace command_line
+
+#endif
