@@ -47,6 +47,9 @@ public:
         --level();
     }
 
+    // The division policy, as its constructor left it.
+    const div& division() const { return *m_div; }
+
     // The level counter shared by every call of this instantiation; 0 between outermost calls.
     static int current_level() { return level(); }
 

@@ -34,6 +34,9 @@ public:
     // the table has entries. The levels do not change the result.
     const v_paircoord div_l(const coord& u_fcoord, const coord& u_scoord, int n_rec, int max_l);
 
+    // The generator's points: a division makes one piece fewer, none for fewer than two.
+    std::size_t points() const { return m_p.size(); }
+
 private:
     v_coord m_p; // one (angle offset, length ratio) per generator point, in click order
     division::direction_cache m_cache; // rows for the directions met so far; not part of the result

@@ -6,10 +6,13 @@
 #include "graphics.h"
 #include "mouse.h"
 #include "painter.h"
+#include "progress.h"
 #include "rulegraph.h"
+#include "terminal.h"
 #include "usr_div_policy.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <iostream>
 #include <string>
@@ -35,6 +38,18 @@ void reopen_closed_standard_descriptors() {
             close(null_fd);
         }
     }
+}
+
+// The progress line of the draw under way, fed by the painter's counts.
+progress::meter* drawing = nullptr;
+
+double steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void on_drawn(unsigned long long drawn) {
+    drawing->drawn(drawn, steady_seconds());
 }
 
 } // namespace
@@ -71,7 +86,20 @@ int main(int argc, char** argv) {
     print(30, "narisovannii vami otrzoka i nazmite pravoi knopkoi mishi");
 
     fract::fractal_printer<u_div_policy, painter> p;
+    // Progress only on a terminal: pipes and logs get the dialogue's lines alone.
+    progress::meter meter(n_rec, p.division().points(), std::cerr);
+    const bool on_terminal = terminal::stderr_is_terminal();
+    if (on_terminal) {
+        meter.announce();
+        meter.start(steady_seconds());
+        drawing = &meter;
+        painting::on_drawn = on_drawn;
+    }
     p.print_fractal(user_line.first, user_line.second, n_rec);
+    if (on_terminal) {
+        painting::on_drawn = nullptr;
+        meter.finish(steady_seconds());
+    }
     print(10, "eto vse, press any key");
     // The text asks for a key from now on: keys typed earlier (during the clicks or the draw, or
     // the second code of a two-code key at the first wait) would hide the curve at once.

@@ -112,8 +112,9 @@ inline long differing_pixels(const image& shot, const std::vector<bool>& lit, in
 // One run of the program, driven as a person would.
 class koch_session {
 public:
-    explicit koch_session(const std::string& typed)
-        : m_proc({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}) {
+    explicit koch_session(const std::string& typed,
+                          process_support::stderr_to err = process_support::stderr_to::pipe)
+        : m_proc({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}, {}, err) {
         EXPECT_TRUE(m_proc.started()) << m_proc.error();
         m_proc.write_stdin(typed);
     }

@@ -93,4 +93,27 @@ TEST(painter, rounding_up_agrees_with_ceil_inside_the_int_range) {
     }
 }
 
+std::vector<unsigned long long> reports;
+void record_report(unsigned long long drawn) {
+    reports.push_back(drawn);
+}
+
+// The count for the progress line: pieces of the maximum level only, reported after every
+// report_every of them with the total so far, and not at all when nobody listens.
+TEST(painter, reports_the_drawn_pieces_every_few_thousand) {
+    const unsigned every = painting::report_every;
+    reports.clear();
+    painting::on_drawn = record_report;
+    painter counted;
+    for (unsigned i = 0; i < 2 * every + 5; ++i) {
+        counted.draw({1, 2}, {3, 4}, 3, 3);
+        counted.draw({1, 2}, {3, 4}, 2, 3);
+    }
+    EXPECT_EQ(reports, (std::vector<unsigned long long>{every, 2ull * every}));
+    painting::on_drawn = nullptr;
+    for (unsigned i = 0; i < every; ++i)
+        counted.draw({1, 2}, {3, 4}, 3, 3);
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 } // namespace

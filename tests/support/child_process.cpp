@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,7 +98,7 @@ std::string exit_status::describe() const {
 }
 
 child_process::child_process(std::vector<std::string> argv, std::vector<env_change> env,
-                             std::vector<int> closed) {
+                             std::vector<int> closed, stderr_to err_kind) {
     ignore_sigpipe();
     if (argv.empty()) {
         m_error = "no program given";
@@ -113,10 +114,21 @@ child_process::child_process(std::vector<std::string> argv, std::vector<env_chan
     std::vector<char*> env_pointers = pointers(environment);
 
     int in[2], out[2], err[2], exec_error[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) ||
-        pipe2(exec_error, O_CLOEXEC)) {
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(exec_error, O_CLOEXEC) ||
+        (err_kind == stderr_to::pipe && pipe2(err, O_CLOEXEC))) {
         m_error = std::string("pipe: ") + std::strerror(errno);
         return;
+    }
+    if (err_kind == stderr_to::terminal) {
+        // err[0] is the side the test reads, err[1] the terminal the child writes to.
+        termios raw{};
+        cfmakeraw(&raw);
+        if (openpty(&err[0], &err[1], nullptr, &raw, nullptr) != 0) {
+            m_error = std::string("openpty: ") + std::strerror(errno);
+            return;
+        }
+        for (int fd : err)
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     pid_t parent = getpid();
     pid_t pid = fork();

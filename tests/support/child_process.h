@@ -44,13 +44,18 @@ struct exit_status {
     std::string describe() const; // "exit 3", "signal 9 (Killed)"
 };
 
+// Where the child's standard error goes: a pipe, or the terminal side of a pseudo-terminal in
+// raw mode (bytes pass unchanged), for what a program writes only to a terminal. Either way its
+// text is stderr_text().
+enum class stderr_to { pipe, terminal };
+
 class child_process {
 public:
     // Starts argv[0] (searched on PATH when it has no '/') with the parent's environment
     // changed by `env`. The standard descriptors named in `closed` (0, 1 or 2) start closed
     // instead of on pipes; their text stays empty. Check started() before use.
     explicit child_process(std::vector<std::string> argv, std::vector<env_change> env = {},
-                           std::vector<int> closed = {});
+                           std::vector<int> closed = {}, stderr_to err = stderr_to::pipe);
     ~child_process();
     child_process(const child_process&) = delete;
     child_process& operator=(const child_process&) = delete;

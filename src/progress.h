@@ -1,0 +1,54 @@
+// The progress of a long draw on the console: one line before a draw that will plainly take
+// long, and one line kept up to date while it runs. Times come in as seconds on a steady clock,
+// so the line can be checked without waiting.
+#ifndef KOCH_PROGRESS_H
+#define KOCH_PROGRESS_H
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace progress {
+
+// The drawing speed measured for the program on a 2-core machine, for the forecast before a draw.
+constexpr double seconds_per_piece = 30e-9;
+// The line shows once a draw has run this long, and changes at most this often.
+constexpr double first_show = 1.0;
+constexpr double interval = 0.25;
+// A draw forecast to take longer than this is announced before it starts.
+constexpr double long_draw = 60.0;
+
+// "1,234,567" for counts up to 10^15, "2.7e+601" beyond; the count is given by its base-10
+// logarithm so that any depth's count can be written.
+std::string count_text(double log10_count);
+// "0.4 s", "12.0 s", "3 min 05 s", "2.3 hours", "4.1 days", "7.5 years", "1.2e+585 years".
+std::string duration_text(double log10_seconds);
+
+class meter {
+public:
+    // A draw of `depth` levels by a generator of `points` points, reported on `out`, which must
+    // be a terminal: updates move the cursor back up one line.
+    meter(int depth, std::size_t points, std::ostream& out);
+
+    // Before the draw: the forecast line, when the draw will take longer than long_draw.
+    void announce();
+    void start(double now);
+    // `drawn` pieces so far, at `now`: shows or updates the line when it is due.
+    void drawn(unsigned long long drawn, double now);
+    // The draw is done: a line that was shown is brought to the whole count.
+    void finish(double now);
+
+private:
+    void show(double log10_drawn, double now);
+
+    std::ostream& m_out;
+    int m_depth;
+    double m_log10_total; // -inf: nothing to draw
+    double m_start = 0;
+    double m_last_show = 0;
+    bool m_shown = false;
+};
+
+} // namespace progress
+
+#endif

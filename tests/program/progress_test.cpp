@@ -1,0 +1,110 @@
+// The progress line of a long draw, fed with made-up times: when it shows, how often it changes,
+// what it says, and the forecast before a long draw.
+#include "progress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct text_case {
+    double value; // a count or a number of seconds
+    const char* text;
+};
+
+TEST(progress_text, counts_are_grouped_by_thousands_and_huge_ones_scientific) {
+    const text_case cases[] = {{0, "1"},
+                               {std::log10(999.0), "999"},
+                               {std::log10(67108864.0), "67,108,864"},
+                               {std::log10(274877906944.0), "274,877,906,944"},
+                               {999 * std::log10(4.0), "2.9e+601"},
+                               {15 + std::log10(9.99), "1.0e+16"}};
+    for (const text_case& c : cases)
+        EXPECT_EQ(progress::count_text(c.value), c.text) << c.text;
+}
+
+TEST(progress_text, durations_take_the_unit_that_reads_best) {
+    const text_case cases[] = {
+        {0.42, "0.4 s"},
+        {59.94, "59.9 s"},
+        {185.7, "3 min 05 s"},
+        {3599, "59 min 59 s"},
+        {8280, "2.3 hours"},
+        {3 * 86400, "3.0 days"},
+        {8246 * 3600.0, "343.6 days"},
+        {2 * 365.25 * 86400, "2.0 years"},
+    };
+    for (const text_case& c : cases)
+        EXPECT_EQ(progress::duration_text(std::log10(c.value)), c.text) << c.text;
+    EXPECT_EQ(progress::duration_text(999 * std::log10(4.0) + std::log10(30e-9)), "2.7e+586 years");
+}
+
+// Depth 14 with the five-point generator: 4^13 = 67,108,864 pieces.
+class meter_test : public testing::Test {
+protected:
+    std::ostringstream out;
+    progress::meter meter{14, 5, out};
+    static constexpr unsigned long long total = 67108864;
+};
+
+TEST_F(meter_test, shows_after_a_second_and_updates_a_few_times_a_second) {
+    meter.start(100);
+    meter.drawn(4096, 100.5);
+    meter.drawn(8192, 100.99);
+    EXPECT_EQ(out.str(), "") << "shown before a second had passed";
+    meter.drawn(total / 4, 101);
+    EXPECT_EQ(out.str(), "koch: 25.0 % of depth 14, 16,777,216 of 67,108,864 pieces, 1.0 s "
+                         "spent, about 3.0 s left\033[K\n");
+    out.str("");
+    meter.drawn(total / 4 + 4096, 101.2);
+    EXPECT_EQ(out.str(), "") << "updated within a quarter of a second";
+    meter.drawn(total / 2, 101.3);
+    // Back up over the line it replaces, so the console keeps one line.
+    EXPECT_EQ(out.str(), "\033[A\rkoch: 50.0 % of depth 14, 33,554,432 of 67,108,864 pieces, "
+                         "1.3 s spent, about 1.3 s left\033[K\n");
+    out.str("");
+    meter.finish(102.5);
+    EXPECT_EQ(out.str(), "\033[A\rkoch: 100.0 % of depth 14, 67,108,864 of 67,108,864 pieces, "
+                         "2.5 s spent, done\033[K\n");
+}
+
+TEST_F(meter_test, a_short_draw_prints_nothing) {
+    meter.announce();
+    meter.start(5);
+    meter.drawn(total, 5.9);
+    meter.finish(5.95);
+    EXPECT_EQ(out.str(), "");
+}
+
+struct forecast_case {
+    int depth;
+    std::size_t points;
+    const char* line; // empty: no forecast
+};
+
+// A draw forecast at more than a minute is announced: 4^15 pieces take about 32 s, 4^16 about
+// 2 minutes; a generator that divides into nothing draws nothing, however deep.
+TEST(progress_forecast, announces_only_a_draw_of_more_than_a_minute) {
+    const forecast_case cases[] = {
+        {16, 5, ""},
+        {17, 5,
+         "koch: depth 17 draws 4,294,967,296 pieces, which takes about 2 min 08 s; closing the "
+         "window stops the draw\n"},
+        {1000, 5,
+         "koch: depth 1000 draws 2.9e+601 pieces, which takes about 2.7e+586 years; closing the "
+         "window stops the draw\n"},
+        {1000, 2, ""},
+        {1000, 1, ""},
+        {0, 5, ""},
+    };
+    for (const forecast_case& c : cases) {
+        std::ostringstream out;
+        progress::meter(c.depth, c.points, out).announce();
+        EXPECT_EQ(out.str(), c.line) << "depth " << c.depth << ", " << c.points << " points";
+    }
+}
+
+} // namespace
