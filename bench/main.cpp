@@ -73,6 +73,7 @@ struct row {
     long pieces;
     // ns per drawn piece, best of the repetitions
     double program, reference, floor, cairo, cairo_aa, cairo_rounded;
+    double uncounted; // the program's path without the progress count
     bool same_page;
     std::uint64_t program_hash, reference_hash;
 };
@@ -81,16 +82,25 @@ row measure(int depth, int reps, cairo_peer& peer) {
     const v_coord table = fixtures::table_of(fixtures::peak_clicks);
     const std::vector<workload::int_line> lines =
         reference::pieces(table, fixtures::base_start, fixtures::base_end, depth);
-    row r{depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, false, 0, 0};
+    row r{
+        depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, false, 0,
+        0};
     const auto best = [](double& so_far, const std::function<void()>& f) {
         so_far = std::min(so_far, seconds_of(f));
     };
 
     // Rounds over all of them, so that a busy moment of the machine hits them alike.
     for (int i = 0; i < reps; ++i) {
-        canvas::clear();
-        best(r.program, [&] { program_path::draw(depth); });
-        r.program_hash = canvas::hash();
+        // With and without the progress count, in turns of either order.
+        for (int turn = 0; turn < 2; ++turn) {
+            canvas::clear();
+            if ((turn + i) % 2 == 0) {
+                best(r.program, [&] { program_path::draw(depth); });
+                r.program_hash = canvas::hash();
+            } else {
+                best(r.uncounted, [&] { program_path::draw_uncounted(depth); });
+            }
+        }
 
         canvas::clear();
         best(r.reference,
@@ -115,7 +125,8 @@ row measure(int depth, int reps, cairo_peer& peer) {
         best(r.cairo_rounded, [&] { peer.draw_rounded(lines); });
     }
     const double per_piece = 1e9 / static_cast<double>(r.pieces);
-    for (double* t : {&r.program, &r.reference, &r.floor, &r.cairo, &r.cairo_aa, &r.cairo_rounded})
+    for (double* t : {&r.program, &r.uncounted, &r.reference, &r.floor, &r.cairo, &r.cairo_aa,
+                      &r.cairo_rounded})
         *t *= per_piece;
     r.same_page = r.program_hash == r.reference_hash;
     return r;
@@ -150,17 +161,20 @@ int main(int argc, char** argv) {
         "antialiasing off\n"
         "  cairo aa   the same, antialiased\n"
         "  cairo int  cairo stroking the reference's pieces rounded beforehand, no "
-        "compute\n\n");
-    std::printf("%5s %8s %8s %9s %7s %7s %8s %9s | %6s %6s %8s %7s | %s\n", "depth", "pieces",
+        "compute\n"
+        "  count      what the progress count adds to the program: program over the same "
+        "path without it\n\n");
+    std::printf("%5s %8s %8s %9s %7s %7s %8s %9s | %6s %6s %8s %7s %7s | %s\n", "depth", "pieces",
                 "program", "reference", "raster", "cairo", "cairo aa", "cairo int", "/ref",
-                "/cairo", "/cairo aa", "/raster", "page");
+                "/cairo", "/cairo aa", "/raster", "count", "page");
     bool all_same = true;
     for (const row& r : rows) {
-        std::printf("%5d %8ld %8.2f %9.2f %7.2f %7.2f %8.2f %9.2f | %6.3f %6.3f %8.3f %7.2f | %s "
-                    "%016llx\n",
+        std::printf("%5d %8ld %8.2f %9.2f %7.2f %7.2f %8.2f %9.2f | %6.3f %6.3f %8.3f %7.2f "
+                    "%+6.2f%% | %s %016llx\n",
                     r.depth, r.pieces, r.program, r.reference, r.floor, r.cairo, r.cairo_aa,
                     r.cairo_rounded, r.program / r.reference, r.program / r.cairo,
-                    r.program / r.cairo_aa, r.program / r.floor, r.same_page ? "OK" : "MISMATCH",
+                    r.program / r.cairo_aa, r.program / r.floor,
+                    100 * (r.program / r.uncounted - 1), r.same_page ? "OK" : "MISMATCH",
                     static_cast<unsigned long long>(r.program_hash));
         all_same = all_same && r.same_page;
     }
@@ -179,6 +193,7 @@ int main(int argc, char** argv) {
         const std::string depth = "depth " + std::to_string(r.depth) + ": ";
         check(depth + "program <= 0.2 x reference", r.program <= 0.2 * r.reference);
         check(depth + "program <= 0.17 x reference (stretch)", r.program <= 0.17 * r.reference);
+        check(depth + "progress count costs <= 1 %", r.program <= 1.01 * r.uncounted);
     }
     check("depth " + std::to_string(deep.depth) + ": program <= cairo", deep.program <= deep.cairo);
     check("page identical to the reference's", all_same);
