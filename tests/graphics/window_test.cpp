@@ -234,6 +234,30 @@ TEST_F(window_test, resized_window_scales_the_page_and_maps_the_mouse_back) {
     EXPECT_TRUE(pointer_at(0, 20));
 }
 
+// After a whole frame, a scaled window gets only what changed: lines drawn and pixels cleared
+// in places far apart, in more separate places than one frame sends apart, and one pixel in the
+// far corner, each where it belongs.
+TEST_F(window_test, changes_reach_a_scaled_window_where_they_belong) {
+    resize(1280, 1000); // twice, from (0, 20)
+    outtextxy(10, 10, "before");
+    ASSERT_TRUE(shows_page(2, 0, 20));
+    // Short lines, and long ones among them that only the parts in the middle hold.
+    for (int i = 0; i < 45; ++i) {
+        const int half = i >= 10 && i < 20 ? 300 : 5;
+        line(310 - half, 10 * i + 3, 310 + half, 10 * i + 3);
+    }
+    line(639, 479, 639, 479);
+    EXPECT_TRUE(shows_page(2, 0, 20));
+    setactivepage(1);
+    line(300, 100, 310, 110);
+    setvisualpage(1); // a page of its own: nearly everything changes
+    EXPECT_TRUE(shows_page(2, 0, 20));
+    setvisualpage(0);
+    setactivepage(0);
+    clearviewport(); // white to black
+    EXPECT_TRUE(shows_page(2, 0, 20));
+}
+
 TEST_F(window_test, closegraph_closes_and_a_new_window_opens) {
     closegraph(-2);
     EXPECT_TRUE(wait_until([&] { return !m_x.window_exists(m_win); }, 5s));
