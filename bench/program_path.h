@@ -7,6 +7,7 @@
 #include "fractal_printer.h"
 #include "painter.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace program_path {
@@ -24,9 +25,10 @@ struct uncounted_painter {
 };
 
 // What the program's progress line does every few thousand pieces: read the clock.
+inline std::atomic<long long> last_report{0};
 inline void on_drawn(unsigned long long) {
-    static volatile long long last;
-    last = std::chrono::steady_clock::now().time_since_epoch().count();
+    last_report.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                      std::memory_order_relaxed);
 }
 
 // One draw as the program makes it, with a fresh printer and so fresh caches, and the count

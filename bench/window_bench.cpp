@@ -233,9 +233,33 @@ void draw_once(measured_child& child, draw_times& into) {
     into.hash = hash;
 }
 
-// Peak resident memory in KiB of a fresh child after one draw.
-long fresh_peak_kib(x_client& x, const std::string& program, const char* title) {
-    measured_child child(x, program, {"draw", std::to_string(depth)}, title);
+// Sets the child's window to w x h and lets it present the whole window at that size.
+void resize_window(x_client& x, measured_child& child, int w, int h) {
+    const auto has_size = [&] {
+        const auto g = x.geometry(child.window());
+        return g && g->width == w && g->height == h;
+    };
+    if (!x.move_resize(child.window(), w, h) || !x_support::wait_until(has_size, 5s))
+        fail("cannot set the window to " + std::to_string(w) + " x " + std::to_string(h));
+    // Until the whole frame at the new size is presented: the child's CPU time stands still.
+    const auto settled = [&] {
+        const auto before = proc_stats::cpu_seconds(child.process().pid());
+        std::this_thread::sleep_for(100ms);
+        const auto after = proc_stats::cpu_seconds(child.process().pid());
+        return before && after && *after - *before < 0.002;
+    };
+    std::this_thread::sleep_for(100ms);
+    if (!x_support::wait_until(settled, 10s))
+        fail("the window did not settle after a resize");
+}
+
+// Peak resident memory in KiB of a fresh child after one draw of `draw_depth`, in a window of
+// w x h when given.
+long fresh_peak_kib(x_client& x, const std::string& program, const char* title,
+                    int draw_depth = depth, int w = 0, int h = 0) {
+    measured_child child(x, program, {"draw", std::to_string(draw_depth)}, title);
+    if (w > 0)
+        resize_window(x, child, w, h);
     draw_times ignored;
     draw_once(child, ignored);
     const auto kib = child.process().peak_rss_kib();
@@ -243,6 +267,39 @@ long fresh_peak_kib(x_client& x, const std::string& program, const char* title) 
     if (!kib)
         fail("cannot read the peak memory of " + program);
     return *kib;
+}
+
+// --- Drawing in a large window ---------------------------------------------------------------
+
+constexpr int large_width = 5120; // the largest window, the page at 8 times
+constexpr int large_height = 3840;
+
+struct sized_draws {
+    int depth;
+    draw_times small, large; // at 640 x 480 and at large_width x large_height
+    long small_kib = 0, large_kib = 0;
+};
+
+// One window child draws `draw_depth` at both sizes in turns, resized between them, so that a
+// busy moment of the machine hits both; then fresh children give the peak memory at each size.
+sized_draws draw_at_two_sizes(x_client& x, int draw_depth, int rounds) {
+    sized_draws r{draw_depth, {}, {}};
+    {
+        measured_child child(x, KOCH_WINDOW_CHILD, {"draw", std::to_string(draw_depth)},
+                             window_title);
+        for (int i = 0; i < rounds; ++i) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool large = (i + turn) % 2 == 1;
+                resize_window(x, child, large ? large_width : 640, large ? large_height : 480);
+                draw_once(child, large ? r.large : r.small);
+            }
+        }
+        child.quit();
+    }
+    r.small_kib = fresh_peak_kib(x, KOCH_WINDOW_CHILD, window_title, draw_depth, 640, 480);
+    r.large_kib =
+        fresh_peak_kib(x, KOCH_WINDOW_CHILD, window_title, draw_depth, large_width, large_height);
+    return r;
 }
 
 void check_line(const char* what, const std::string& figure, const char* target, bool met) {
@@ -328,6 +385,11 @@ int main(int argc, char** argv) {
     if (windowed.hash != page_only.hash)
         fail("the window build and the page-only build drew different pages");
 
+    // Depths 12 and 13 in the largest window against the smallest.
+    std::vector<sized_draws> sized;
+    for (int d : {12, 13})
+        sized.push_back(draw_at_two_sizes(x, d, quick ? 2 : (d == 12 ? 8 : 6)));
+
     const long window_kib = fresh_peak_kib(x, KOCH_WINDOW_CHILD, window_title);
     const long page_kib = fresh_peak_kib(x, KOCH_PAGE_CHILD, nullptr);
 
@@ -369,6 +431,24 @@ int main(int argc, char** argv) {
                 "%.1f MB\n",
                 depth, window_kib / 1024.0, page_kib / 1024.0);
 
+    std::printf("draws in a %d x %d window against 640 x 480, one child resized between "
+                "them, ms (best / median); window side: the CPU of the process's other threads "
+                "during the draw, as a share of one core:\n",
+                large_width, large_height);
+    for (const sized_draws& r : sized) {
+        for (const auto& [size, t] :
+             {std::pair<const char*, const draw_times*>{"640 x 480", &r.small},
+              {"5120 x 3840", &r.large}})
+            std::printf("  depth %d, %-11s wall %8.2f / %8.2f   drawing thread CPU %8.2f / %8.2f   "
+                        "window side %5.1f %% of a core\n",
+                        r.depth, size, stats::best(t->wall_ms), stats::median(t->wall_ms),
+                        stats::best(t->cpu_ms), stats::median(t->cpu_ms),
+                        100 * stats::median(t->rest_ms) / stats::median(t->wall_ms));
+        std::printf("  depth %d, peak resident memory: %.1f MB at 640 x 480, %.1f MB at 5120 x "
+                    "3840\n",
+                    r.depth, r.small_kib / 1024.0, r.large_kib / 1024.0);
+    }
+
     std::printf("\ntargets with the window open:\n");
     check_line("spin on ismouseclick, share of one core", format("%.3f %%", 100 * idle.share()),
                "< 1 %", idle.share() < 0.01);
@@ -384,6 +464,12 @@ int main(int argc, char** argv) {
                wall_ratio <= 1.2);
     check_line("depth 11 window / page-only, drawing thread CPU, best", format("%.3f", cpu_ratio),
                "<= 1.2", cpu_ratio <= 1.2);
+    for (const sized_draws& r : sized) {
+        const double ratio = stats::best(r.large.wall_ms) / stats::best(r.small.wall_ms);
+        const std::string what =
+            "depth " + std::to_string(r.depth) + " at 5120 x 3840 / 640 x 480, wall, best";
+        check_line(what.c_str(), format("%.3f", ratio), "<= 1.1", ratio <= 1.1);
+    }
     check_line("peak resident memory, depth 11, window open",
                format("%.1f MB", window_kib / 1024.0), "< 16 MB", window_kib < 16 * 1024);
     return 0;
