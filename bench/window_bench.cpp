@@ -469,6 +469,10 @@ int main(int argc, char** argv) {
         const std::string what =
             "depth " + std::to_string(r.depth) + " at 5120 x 3840 / 640 x 480, wall, best";
         check_line(what.c_str(), format("%.3f", ratio), "<= 1.1", ratio <= 1.1);
+        const double cpu = stats::best(r.large.cpu_ms) / stats::best(r.small.cpu_ms);
+        const std::string cpu_what = "depth " + std::to_string(r.depth) +
+                                     " at 5120 x 3840 / 640 x 480, drawing thread CPU, best";
+        check_line(cpu_what.c_str(), format("%.3f", cpu), "<= 1.1", cpu <= 1.1);
     }
     check_line("peak resident memory, depth 11, window open",
                format("%.1f MB", window_kib / 1024.0), "< 16 MB", window_kib < 16 * 1024);
