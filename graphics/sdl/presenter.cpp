@@ -134,8 +134,10 @@ int presenter::changed_parts(part* parts) {
             ++x0;
         if (x0 == page::width)
             continue;
+        // Bounded by x0: the pixel found there may have changed back since.
         int x1 = page::width;
-        while ((source[x1 - 1].load(std::memory_order_relaxed) & 15) == shown[x1 - 1])
+        while (x1 > x0 + 1 &&
+               (source[x1 - 1].load(std::memory_order_relaxed) & 15) == shown[x1 - 1])
             --x1;
         part* last = count > 0 ? &parts[count - 1] : nullptr;
         if (last != nullptr && (merged || y - last->y1 < row_gap)) {
