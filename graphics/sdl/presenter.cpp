@@ -35,6 +35,7 @@ void presenter::close() {
     m_texture = nullptr;
     m_renderer = nullptr;
     m_window = nullptr;
+    m_surface = nullptr;
     m_shown.clear();
 }
 
@@ -163,6 +164,14 @@ void presenter::present_on_surface(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (surface == nullptr)
         return;
+    // SDL makes a new, blank surface when the window's size changes, which can come before the
+    // event that asks for a whole frame: the new surface gets one at once.
+    if (surface != m_surface || surface->w != m_surface_w || surface->h != m_surface_h) {
+        m_surface = surface;
+        m_surface_w = surface->w;
+        m_surface_h = surface->h;
+        whole = true;
+    }
     const window_layout::frame f = window_layout::place(surface->w, surface->h);
     SDL_Rect area{f.x, f.y, std::min(f.width(), surface->w - f.x),
                   std::min(f.height(), surface->h - f.y)};

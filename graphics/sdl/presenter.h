@@ -56,6 +56,9 @@ private:
     Uint32 m_bar = 0;
     // The page as the surface shows it, for finding what changed; empty until a whole frame.
     std::vector<std::uint8_t> m_shown;
+    SDL_Surface* m_surface = nullptr; // the surface m_shown is of, and its size
+    int m_surface_w = 0;
+    int m_surface_h = 0;
 };
 
 #endif
