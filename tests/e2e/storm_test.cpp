@@ -36,9 +36,11 @@ TEST_F(dialogue, input_storm_while_drawing_leaves_the_run_intact) {
     // A key of the storm that came after the closing text has ended the run; those before it
     // do not, so a key follows the closing text.
     if (run.proc().running()) {
-        ASSERT_TRUE(wait_until(
-            [&] { return !run.proc().running() || run.shot().count_lit(10, 10, 200, 8) > 0; },
-            120s))
+        const auto closing_or_ended = [&] {
+            return !run.proc().running() || run.shot().count_lit(10, 10, 200, 8) > 0;
+        };
+        // Looked at seldom: the draw under the sanitizers needs the machine.
+        ASSERT_TRUE(wait_until(closing_or_ended, 120s, 500ms))
             << "no closing text after " << sent << " events";
         run.key("space");
     }
