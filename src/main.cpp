@@ -100,11 +100,12 @@ int main(int argc, char** argv) {
         painting::on_drawn = nullptr;
         meter.finish(steady_seconds());
     }
-    print(10, "eto vse, press any key");
-    // The text asks for a key from now on: keys typed earlier (during the clicks or the draw, or
-    // the second code of a two-code key at the first wait) would hide the curve at once.
+    // The closing text asks for a key from the moment it shows: keys typed earlier (during the
+    // clicks or the draw, or the second code of a two-code key at the first wait) would hide the
+    // curve at once. They go just before the text, so that none typed after it is lost.
     while (kbhit())
         getch();
+    print(10, "eto vse, press any key");
     getch();
     return 0;
 }
