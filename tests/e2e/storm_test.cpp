@@ -42,7 +42,7 @@ TEST_F(dialogue, input_storm_while_drawing_leaves_the_run_intact) {
         // Looked at seldom: the draw under the sanitizers needs the machine.
         ASSERT_TRUE(wait_until(closing_or_ended, 120s, 500ms))
             << "no closing text after " << sent << " events";
-        run.key("space");
+        run.key("Return");
     }
     const auto status = run.wait_exit(10s);
     ASSERT_TRUE(status) << "still running after " << sent << " events";
