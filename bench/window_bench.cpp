@@ -5,6 +5,7 @@
 // window open. Each figure comes from child programs, so the window is a fresh process's and
 // the two layers never meet in one binary.
 #include "child_process.h"
+#include "wait_until.h"
 #include "x_client.h"
 
 #include <time.h>
@@ -99,8 +100,7 @@ public:
                  m_process.stderr_text());
         if (title != nullptr) {
             m_window = x.find_window(title, 10s, m_process.pid());
-            if (m_window == 0 ||
-                !x_support::wait_until([&] { return x.is_viewable(m_window); }, 5s))
+            if (m_window == 0 || !polling::wait_until([&] { return x.is_viewable(m_window); }, 5s))
                 fail("the window of " + program + " did not show");
         }
     }

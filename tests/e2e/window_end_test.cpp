@@ -36,7 +36,7 @@ TEST_P(closed_descriptors, are_reopened_on_dev_null) {
     child_process koch({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}, GetParam());
     ASSERT_TRUE(koch.started()) << koch.error();
     koch.write_stdin("2\n");
-    const auto win = x.find_window("Windows BGI", 10s, koch.pid());
+    const auto win = x.find_window(expected::window_title, 10s, koch.pid());
     ASSERT_NE(win, 0u);
     for (int fd : GetParam())
         EXPECT_EQ(target_of(koch.pid(), fd), "/dev/null") << "descriptor " << fd;
@@ -86,7 +86,7 @@ TEST_P(losing, ends_the_run_with_its_status) {
         ASSERT_TRUE(run.mark_base(base_start, base_end));
         ASSERT_TRUE(run.draw_generator(peak));
     }
-    const auto win = x.find_window("Windows BGI", 10s, run.proc().pid());
+    const auto win = x.find_window(expected::window_title, 10s, run.proc().pid());
     ASSERT_NE(win, 0u);
     ASSERT_TRUE(run.proc().running());
     switch (c.how) {
@@ -105,8 +105,8 @@ TEST_P(losing, ends_the_run_with_its_status) {
     ASSERT_TRUE(status->exited) << status->describe();
     EXPECT_EQ(status->code, c.status);
     EXPECT_EQ(run.proc().stdout_text(), prompt);
-    const std::string lost = "koch: lost the connection to the display " + server.display() + "\n";
-    EXPECT_EQ(run.proc().stderr_text(), c.status == 3 ? lost : "");
+    EXPECT_EQ(run.proc().stderr_text(),
+              c.status == 3 ? expected::lost_display(server.display()) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,8 +2,10 @@
 // records, what is drawn is read back from the server's pixels at every window size, closing or
 // losing the window ends the process with its status, and a 30-bit screen is served too.
 #include "child_process.h"
+#include "expected_texts.h"
 #include "graphics.h"
 #include "layer_access.h"
+#include "wait_until.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -23,13 +25,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using polling::wait_until;
 using process_support::child_process;
 using process_support::env_unset;
-using x_support::wait_until;
 using x_support::x_client;
 using x_support::xvfb_server;
 
-constexpr const char* title = "Windows BGI";
+constexpr const char* title = expected::window_title;
 constexpr std::uint32_t white = 0xffffff;
 
 // The bars' dark grey, read back from screens of any depth.
@@ -42,28 +44,46 @@ bool is_bar(std::uint32_t rgb) {
     return true;
 }
 
-// The window's pixels equal the visual page's, each page pixel a whole `scale` x `scale` block
-// from (ox, oy), and the rest of the window is bar.
-bool shows_page(x_client& x, x_support::window_id win, int scale = 1, int ox = 0, int oy = 0) {
-    return wait_until(
-        [&] {
-            const x_support::image shot = x.capture(win);
-            if (shot.width < ox + 640 * scale || shot.height < oy + 480 * scale)
+// Outside the page's area every pixel is bar; inside, each page pixel is a whole block of one
+// colour, white or black.
+bool frame_is_whole(const x_support::image& shot, const x_support::page_placement& at) {
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const int px = (x - at.left) / at.scale, py = (y - at.top) / at.scale;
+            const bool on_page = x >= at.left && y >= at.top && px < 640 && py < 480;
+            const std::uint32_t c = shot.at(x, y);
+            if (on_page ? (c != white && c != 0) ||
+                              c != shot.at(at.left + px * at.scale, at.top + py * at.scale)
+                        : !is_bar(c))
                 return false;
-            const page& p = layer_access::page_at(layer_access::visual_page());
-            for (int y = 0; y < shot.height; ++y) {
-                for (int x = 0; x < shot.width; ++x) {
-                    const int px = (x - ox) / scale, py = (y - oy) / scale;
-                    const bool on_page = x >= ox && y >= oy && px < 640 && py < 480;
-                    const std::uint32_t c = shot.at(x, y);
-                    if (on_page ? (c == white) != (p.get(px, py) == WHITE) || (c != white && c != 0)
-                                : !is_bar(c))
-                        return false;
-                }
-            }
-            return true;
-        },
-        20s, 50ms); // a large window takes long to read back under the sanitizers
+        }
+    }
+    return true;
+}
+
+// The window shows the visual page, each page pixel a whole `scale` x `scale` block from
+// (left, top), and the rest of the window is bar. On failure, says where the last capture
+// differed.
+testing::AssertionResult shows_page(x_client& x, x_support::window_id win, int scale = 1,
+                                    int left = 0, int top = 0) {
+    const x_support::page_placement at{scale, left, top};
+    const auto on_page = [](int px, int py) {
+        return layer_access::page_at(layer_access::visual_page()).get(px, py) == WHITE;
+    };
+    page_compare::difference differ;
+    bool whole = false;
+    if (wait_until(
+            [&] {
+                const x_support::image shot = x.capture(win);
+                differ = x_support::compare_page(shot, on_page, at);
+                whole = differ.none() && frame_is_whole(shot, at);
+                return whole;
+            },
+            20s, 50ms)) // a large window takes long to read back under the sanitizers
+        return testing::AssertionSuccess();
+    if (!differ.none())
+        return testing::AssertionFailure() << differ << " from the visual page";
+    return testing::AssertionFailure() << "the bars or the blocks of the page are not whole";
 }
 
 bool resized(x_client& x, x_support::window_id win, int w, int h) {
@@ -102,8 +122,8 @@ protected:
                 out.push_back(getch());
         return out;
     }
-    bool shows_page(int scale = 1, int ox = 0, int oy = 0) {
-        return ::shows_page(m_x, m_win, scale, ox, oy);
+    testing::AssertionResult shows_page(int scale = 1, int left = 0, int top = 0) {
+        return ::shows_page(m_x, m_win, scale, left, top);
     }
     // A left click at window point (wx, wy) records a press at page pixel (x, y).
     bool left_click_lands_on(int wx, int wy, int x, int y) {
@@ -383,8 +403,7 @@ TEST_P(losing, ends_the_process_with_its_status) {
     EXPECT_TRUE(status->exited) << status->describe();
     EXPECT_EQ(status->code, c.status);
     EXPECT_EQ(helper.stdout_text(), "opened\n");
-    const std::string lost = "koch: lost the connection to the display " + server.display() + "\n";
-    EXPECT_EQ(helper.stderr_text(), c.status == 3 ? lost : "");
+    EXPECT_EQ(helper.stderr_text(), c.status == 3 ? expected::lost_display(server.display()) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
