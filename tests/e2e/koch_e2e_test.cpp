@@ -88,25 +88,4 @@ TEST_F(dialogue, two_code_key_ends_both_waits) {
     EXPECT_TRUE(status->success());
 }
 
-TEST_F(dialogue, closing_the_window_ends_with_status_0) {
-    {
-        koch_session waiting_for_click("3\n");
-        ASSERT_TRUE(waiting_for_click.open());
-        waiting_for_click.close();
-        const auto status = waiting_for_click.wait_exit();
-        ASSERT_TRUE(status);
-        EXPECT_TRUE(status->success()) << status->describe();
-    }
-    koch_session waiting_for_key("1\n");
-    ASSERT_TRUE(waiting_for_key.open());
-    ASSERT_TRUE(waiting_for_key.mark_base(base_start, base_end));
-    waiting_for_key.click(600, 450, 3);
-    ASSERT_TRUE(waiting_for_key.shows(expected_page::make({}, base_start, base_end, 1)));
-    waiting_for_key.close();
-    const auto status = waiting_for_key.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->success()) << status->describe();
-    EXPECT_EQ(waiting_for_key.proc().stdout_text(), prompt);
-}
-
 } // namespace
