@@ -6,6 +6,7 @@
 #include "graphics.h"
 #include "layer_access.h"
 #include "wait_until.h"
+#include "window_loss.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -360,44 +361,20 @@ INSTANTIATE_TEST_SUITE_P(window, deep_screen, ::testing::Values(true, false),
 // Losing the window or the display, on a server of the test's own, while the helper waits for a
 // click or draws: a destroyed window counts as closed, a lost connection ends the process with
 // status 3 and one line of its own.
-enum class loss { destroyed_window, killed_client, killed_server };
-
-struct loss_case {
-    const char* name;
-    loss how;
-    const char* mode; // the helper's
-    int status;
-};
-
-void PrintTo(const loss_case& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class losing : public ::testing::TestWithParam<loss_case> {};
+class losing : public ::testing::TestWithParam<window_loss::loss_case> {};
 
 TEST_P(losing, ends_the_process_with_its_status) {
-    const loss_case& c = GetParam();
+    const window_loss::loss_case& c = GetParam();
     xvfb_server server;
     ASSERT_TRUE(server.started()) << server.error();
     std::optional<x_client> x(std::in_place, server.display().c_str());
     ASSERT_TRUE(x->ok());
-    child_process helper({WINDOW_HELPER_PATH, c.mode},
+    child_process helper({WINDOW_HELPER_PATH, c.drawing ? "draw" : "spin"},
                          {process_support::env_set("DISPLAY", server.display())});
     ASSERT_TRUE(helper.started()) << helper.error();
     const auto win = x->find_window(title, 10s, helper.pid());
     ASSERT_NE(win, 0u) << helper.stderr_text();
-    switch (c.how) {
-    case loss::destroyed_window:
-        ASSERT_TRUE(x->destroy_window(win));
-        break;
-    case loss::killed_client:
-        ASSERT_TRUE(x->kill_client(win));
-        break;
-    case loss::killed_server:
-        x.reset();
-        server.kill();
-        break;
-    }
+    ASSERT_TRUE(window_loss::cause_loss(c.how, x, win, server));
     const auto status = helper.wait_for_exit(10s);
     ASSERT_TRUE(status.has_value()) << "still running; stderr: " << helper.stderr_text();
     EXPECT_TRUE(status->exited) << status->describe();
@@ -406,14 +383,9 @@ TEST_P(losing, ends_the_process_with_its_status) {
     EXPECT_EQ(helper.stderr_text(), c.status == 3 ? expected::lost_display(server.display()) : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    window, losing,
-    ::testing::Values(loss_case{"destroyed_at_a_click_wait", loss::destroyed_window, "spin", 0},
-                      loss_case{"destroyed_while_drawing", loss::destroyed_window, "draw", 0},
-                      loss_case{"client_killed_at_a_click_wait", loss::killed_client, "spin", 3},
-                      loss_case{"client_killed_while_drawing", loss::killed_client, "draw", 3},
-                      loss_case{"server_gone_at_a_click_wait", loss::killed_server, "spin", 3},
-                      loss_case{"server_gone_while_drawing", loss::killed_server, "draw", 3}),
-    [](const ::testing::TestParamInfo<loss_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(window, losing, ::testing::ValuesIn(window_loss::cases),
+                         [](const ::testing::TestParamInfo<window_loss::loss_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
