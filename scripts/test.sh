@@ -19,11 +19,13 @@ configure_and_build() { # dir, extra cmake arguments...
     cmake --build "$dir" -j"$jobs" >/dev/null
 }
 
-run_suite() { # dir, ctest label selection...
+# Tests are selected by their labels, covers-<part> and needs-<none|threads|x|console>. Those
+# that need the X server share its pointer and focus, so they run one at a time.
+run_suite() { # dir, ctest arguments...
     local dir=$1
     shift
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE window "$@" &&
-        ctest --output-on-failure -L window "$@")
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE needs-x "$@" &&
+        ctest --output-on-failure -L needs-x "$@")
 }
 
 status=0
@@ -44,7 +46,7 @@ stage_done "AddressSanitizer build and suite"
 echo "== ThreadSanitizer (threaded and window tests)"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-    ctest --output-on-failure -L 'window|threaded') || status=1
+    ctest --output-on-failure -L 'needs-threads|needs-x') || status=1
 stage_done "ThreadSanitizer build and suite"
 
 echo "== fuzzing the engine (bounded run)"
