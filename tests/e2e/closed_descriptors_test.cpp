@@ -44,9 +44,9 @@ TEST_P(closed_descriptors, are_reopened_on_dev_null) {
 
 INSTANTIATE_TEST_SUITE_P(standard, closed_descriptors,
                          testing::Values(std::vector<int>{2}, std::vector<int>{1, 2}),
-                         [](const testing::TestParamInfo<std::vector<int>>& info) {
+                         [](const testing::TestParamInfo<std::vector<int>>& param_info) {
                              std::string name = "closed";
-                             for (int fd : info.param)
+                             for (int fd : param_info.param)
                                  name += "_" + std::to_string(fd);
                              return name;
                          });

@@ -74,9 +74,9 @@ TEST_P(console, gives_a_defined_outcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(hostile_input, console, testing::ValuesIn(console_cases),
-                         [](const testing::TestParamInfo<console_case>& info) {
+                         [](const testing::TestParamInfo<console_case>& param_info) {
                              std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
+                             for (const char* c = param_info.param.what; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });

@@ -353,9 +353,9 @@ TEST_P(deep_screen, the_window_opens_and_shows_the_page) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window, deep_screen, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "with_compositing"
-                                                           : "without_compositing");
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                             return std::string(param_info.param ? "with_compositing"
+                                                                 : "without_compositing");
                          });
 
 // Losing the window or the display, on a server of the test's own, while the helper waits for a
@@ -384,8 +384,8 @@ TEST_P(losing, ends_the_process_with_its_status) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window, losing, ::testing::ValuesIn(window_loss::cases),
-                         [](const ::testing::TestParamInfo<window_loss::loss_case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<window_loss::loss_case>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     layer_access::feed_mouse(WM_RBUTTONDOWN, 6, 6, 10);
     pair_coord got;
     {
-        user u([](user& u) {
+        user person([](user& u) {
             u.click_point(100, 300);
             u.press(WM_LBUTTONDOWN, 540, 310);
         });
@@ -150,7 +150,7 @@ v_paircoord pieces(u_div_policy& policy) {
 TEST_F(window_parts, capture_measures_clicks_against_the_reference_segment) {
     std::unique_ptr<u_div_policy> policy;
     {
-        user u([](user& u) {
+        user person([](user& u) {
             EXPECT_TRUE(wait_lit(215, 239)) << "reference circle at (213, 239)";
             EXPECT_TRUE(wait_lit(428, 239)) << "reference circle at (426, 239)";
             EXPECT_FALSE(lit(320, 239)) << "nothing joins the reference circles";
@@ -187,7 +187,7 @@ TEST_F(window_parts, capture_draws_the_polyline_click_by_click) {
     page_compare::difference differ;
     moveto(600, 20);
     {
-        user u([&](user& u) {
+        user person([&](user& u) {
             EXPECT_TRUE(wait_lit(215, 239));
             for (const auto& c : clicks)
                 u.click_point(c[0], c[1]);
@@ -215,7 +215,7 @@ TEST_F(window_parts, capture_ends_at_once_on_an_earlier_right_click) {
 TEST_F(window_parts, capture_ends_after_the_left_click_being_taken) {
     std::unique_ptr<u_div_policy> policy;
     {
-        user u([](user& u) {
+        user person([](user& u) {
             EXPECT_TRUE(wait_lit(215, 239));
             u.click_point(213, 26);
             // Straight right, twice the reference segment's length: (0, 2).

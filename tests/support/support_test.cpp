@@ -93,7 +93,7 @@ TEST_P(probe_placement, is_found_measured_and_clicked_in_window_coordinates) {
 INSTANTIATE_TEST_SUITE_P(modes, probe_placement,
                          ::testing::Values(placement{"plain", 0, 0}, placement{"net", 0, 0},
                                            placement{"framed", 70, 70}),
-                         [](const auto& info) { return std::string(info.param.mode); });
+                         [](const auto& param_info) { return std::string(param_info.param.mode); });
 
 // Two windows with one title, as when another copy of a program is running: the pid picks the
 // test's own.
