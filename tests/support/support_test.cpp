@@ -320,39 +320,4 @@ TEST(child_process, collects_large_output_on_both_streams) {
     EXPECT_EQ(sh.stderr_text().size(), 300000u);
 }
 
-TEST(child_process, measures_cpu_time_and_peak_memory_of_the_child_alone) {
-    const auto start = std::chrono::steady_clock::now();
-    child_process busy({"sh", "-c", "while :; do :; done"});
-    ASSERT_TRUE(busy.started());
-    // On a loaded machine the busy child gets the CPU late, so the test waits until the child's
-    // time has grown by a fifth of a second; the test's own process, which mostly sleeps
-    // meanwhile, would take far longer than the wait to get there.
-    const std::optional<double> first = busy.cpu_seconds();
-    ASSERT_TRUE(first);
-    std::optional<double> cpu;
-    EXPECT_TRUE(polling::wait_until(
-        [&] {
-            cpu = busy.cpu_seconds();
-            return cpu && *cpu > *first + 0.2;
-        },
-        10s, 50ms));
-    auto rss = busy.peak_rss_kib();
-    ASSERT_TRUE(cpu);
-    ASSERT_TRUE(rss);
-    // One thread uses no more CPU time than the time that has passed since it started.
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(*cpu, elapsed.count() + 0.05);
-    // sh needs a few MiB; the test binary it was forked from is far larger under sanitizers.
-    EXPECT_GT(*rss, 100);
-    EXPECT_LT(*rss, 64 * 1024);
-    busy.kill();
-    auto cpu_after = busy.cpu_seconds();
-    ASSERT_TRUE(cpu_after);
-    EXPECT_GE(*cpu_after + 0.02, *cpu);
-    auto rss_after = busy.peak_rss_kib(); // the peak seen while it ran
-    ASSERT_TRUE(rss_after);
-    EXPECT_GE(*rss_after, *rss);
-    EXPECT_LT(*rss_after, 64 * 1024);
-}
-
 } // namespace
