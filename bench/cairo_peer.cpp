@@ -91,11 +91,11 @@ void cairo_peer::draw_curve(const v_coord& table, const coord& a, const coord& b
     cairo_surface_flush(m_surface);
 }
 
-void cairo_peer::draw_rounded(const std::vector<workload::int_line>& lines) {
+void cairo_peer::draw_rounded(const std::vector<reference::int_line>& lines) {
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgba(m_cr, 1, 1, 1, 1);
     std::size_t in_path = 0;
-    for (const workload::int_line& l : lines) {
+    for (const reference::int_line& l : lines) {
         // Pixel centres, so that integer end points land on whole pixels.
         cairo_move_to(m_cr, l[0] + 0.5, l[1] + 0.5);
         cairo_line_to(m_cr, l[2] + 0.5, l[3] + 0.5);

@@ -25,7 +25,7 @@ public:
     void draw_curve(const v_coord& table, const coord& a, const coord& b, int max_l,
                     bool antialias);
     // Strokes whole-pixel segments, one pixel wide, antialiasing off.
-    void draw_rounded(const std::vector<workload::int_line>& lines);
+    void draw_rounded(const std::vector<reference::int_line>& lines);
 
 private:
     cairo_surface_t* m_surface;

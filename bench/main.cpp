@@ -5,13 +5,14 @@
 // reference's vectors come from it too.
 #include "cairo_peer.h"
 #include "canvas.h"
+#include "clock.h"
 #include "fixtures.h"
+#include "proc_reading.h"
 #include "program_path.h"
 #include "workload.h"
 
 #include "graphics.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,35 +20,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// CPU time of this thread, so that time spent descheduled while other programs run on the
-// machine does not count.
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 double seconds_of(const std::function<void()>& f) {
-    const double t0 = thread_seconds();
+    const double t0 = bench_clock::thread_seconds();
     f();
-    return thread_seconds() - t0;
-}
-
-// Peak resident memory of this process in kB.
-long peak_rss_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line_text;
-    while (std::getline(status, line_text))
-        if (line_text.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line_text.c_str() + 6, nullptr, 10);
-    return -1;
+    return bench_clock::thread_seconds() - t0;
 }
 
 // Runs this program again as `--peak-memory depth`, so the figure is a fresh process's.
@@ -80,7 +62,7 @@ struct row {
 
 row measure(int depth, int reps, cairo_peer& peer) {
     const v_coord table = fixtures::table_of(fixtures::peak_clicks);
-    const std::vector<workload::int_line> lines =
+    const std::vector<reference::int_line> lines =
         reference::pieces(table, fixtures::base_start, fixtures::base_end, depth);
     row r{
         depth, static_cast<long>(lines.size()), 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, false, 0,
@@ -109,7 +91,7 @@ row measure(int depth, int reps, cairo_peer& peer) {
 
         canvas::clear();
         best(r.floor, [&] {
-            for (const workload::int_line& l : lines)
+            for (const reference::int_line& l : lines)
                 line(l[0], l[1], l[2], l[3]);
         });
 
@@ -138,7 +120,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
         canvas::open();
         program_path::draw(std::atoi(argv[2]));
-        std::printf("%ld\n", peak_rss_kb());
+        std::printf("%ld\n", proc_reading::peak_rss_kib(0).value_or(-1));
         return 0;
     }
     const bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;

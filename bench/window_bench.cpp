@@ -5,17 +5,19 @@
 // window open. Each figure comes from child programs, so the window is a fresh process's and
 // the two layers never meet in one binary.
 #include "child_process.h"
+#include "clock.h"
+#include "expected_texts.h"
+#include "peak_sampler.h"
+#include "proc_reading.h"
+#include "wait_until.h"
+#include "window_report.h"
 #include "x_client.h"
-
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,61 +31,14 @@ using process_support::child_process;
 using x_support::window_id;
 using x_support::x_client;
 
-const char* const window_title = "Windows BGI";
+const char* const window_title = expected::window_title;
 const char* const probe_title = "koch bench probe";
 constexpr int depth = 11;
-
-long long monotonic_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "window benchmark: %s\n", why.c_str());
     std::exit(2);
 }
-
-namespace proc_stats {
-
-// CPU time of every thread of `pid` in seconds, from the scheduler's nanosecond counts in
-// /proc/PID/task/*/schedstat; /proc/PID/stat only counts whole clock ticks of 10 ms, too coarse
-// for a share under 1% over a few seconds. Threads that ended before the call do not count, so
-// callers read it while the process's threads all run.
-std::optional<double> cpu_seconds(pid_t pid) {
-    std::error_code error;
-    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
-    if (error)
-        return std::nullopt;
-    double total = 0;
-    for (const auto& task : tasks) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        unsigned long long on_cpu_ns = 0;
-        if (schedstat >> on_cpu_ns)
-            total += 1e-9 * static_cast<double>(on_cpu_ns);
-    }
-    return total;
-}
-
-} // namespace proc_stats
-
-namespace stats {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-double best(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double worst(const std::vector<double>& v) {
-    return *std::max_element(v.begin(), v.end());
-}
-
-} // namespace stats
 
 // A child of this benchmark that has said "open 0" and, when it has a window titled `title`,
 // shows it.
@@ -91,7 +46,7 @@ class measured_child {
 public:
     measured_child(x_client& x, const std::string& program, std::vector<std::string> args,
                    const char* title)
-        : m_process(command(program, std::move(args))) {
+        : m_process(command(program, std::move(args))), m_sampler(m_process.pid()) {
         if (!m_process.started())
             fail("cannot start " + program + ": " + m_process.error());
         if (!m_process.wait_for_output("open 0\n", 10s))
@@ -99,14 +54,18 @@ public:
                  m_process.stderr_text());
         if (title != nullptr) {
             m_window = x.find_window(title, 10s, m_process.pid());
-            if (m_window == 0 ||
-                !x_support::wait_until([&] { return x.is_viewable(m_window); }, 5s))
+            if (m_window == 0 || !polling::wait_until([&] { return x.is_viewable(m_window); }, 5s))
                 fail("the window of " + program + " did not show");
         }
     }
 
     child_process& process() { return m_process; }
     window_id window() const { return m_window; }
+    // The child's peak memory so far; the sampling ends here, before the child can be reaped.
+    std::optional<long> peak_kib() {
+        m_sampler.stop();
+        return m_sampler.peak_kib();
+    }
 
     // Sends a command and returns the next line the child prints after it.
     std::string ask(const std::string& command_line) {
@@ -124,7 +83,13 @@ public:
         return text.substr(from, text.find('\n', from) - from);
     }
 
+    void kill() {
+        m_sampler.stop();
+        m_process.kill();
+    }
+
     void quit() {
+        m_sampler.stop();
         m_process.write_stdin("quit\n");
         if (!m_process.wait_for_exit(5s))
             m_process.kill();
@@ -138,30 +103,21 @@ private:
     }
 
     child_process m_process;
+    peak_sampler m_sampler; // stopped before the child is reaped, declared after it to end first
     window_id m_window = 0;
 };
 
 // --- Waiting for a click ----------------------------------------------------------------------
 
-// CPU and wall seconds of a child over spans of waiting, summed.
-struct idle_totals {
-    double cpu = 0;
-    double ticks_cpu = 0; // the same from /proc/PID/stat's clock ticks, as a cross-check
-    double wall = 0;
-    std::vector<double> shares; // of each span
-
-    double share() const { return cpu / wall; }
-    double ticks_share() const { return ticks_cpu / wall; }
-};
-
-void measure_idle(child_process& child, std::chrono::milliseconds span, idle_totals& into) {
-    const long long wall0 = monotonic_ns();
-    const auto cpu0 = proc_stats::cpu_seconds(child.pid());
-    const auto ticks0 = child.cpu_seconds();
+void measure_idle(child_process& child, std::chrono::milliseconds span,
+                  window_report::idle_totals& into) {
+    const long long wall0 = bench_clock::monotonic_ns();
+    const auto cpu0 = proc_reading::cpu_seconds(child.pid());
+    const auto ticks0 = proc_reading::cpu_seconds_by_ticks(child.pid());
     std::this_thread::sleep_for(span);
-    const auto cpu1 = proc_stats::cpu_seconds(child.pid());
-    const auto ticks1 = child.cpu_seconds();
-    const double wall = 1e-9 * static_cast<double>(monotonic_ns() - wall0);
+    const auto cpu1 = proc_reading::cpu_seconds(child.pid());
+    const auto ticks1 = proc_reading::cpu_seconds_by_ticks(child.pid());
+    const double wall = 1e-9 * static_cast<double>(bench_clock::monotonic_ns() - wall0);
     if (!cpu0 || !cpu1 || !ticks0 || !ticks1)
         fail("cannot read the spinning child's CPU time");
     into.cpu += *cpu1 - *cpu0;
@@ -179,7 +135,7 @@ double click_latency_ms(x_client& x, measured_child& child, int px, int py) {
         fail("cannot move the pointer over a window");
     std::this_thread::sleep_for(30ms);
     const std::size_t from = child.process().stdout_text().size();
-    const long long sent = monotonic_ns();
+    const long long sent = bench_clock::monotonic_ns();
     if (!x.press(1))
         fail("XTest press failed");
     x.sync();
@@ -206,19 +162,10 @@ void click_point(int i, int width, int height, int& px, int& py) {
 
 // --- Drawing with the window open -------------------------------------------------------------
 
-struct draw_times {
-    std::vector<double> cpu_ms;  // the drawing thread's CPU time
-    std::vector<double> wall_ms; // the draw's wall-clock time
-    // The rest of the process's CPU time from sending "draw" to the answer: the window side,
-    // and the clear and page hash around the draw.
-    std::vector<double> rest_ms;
-    std::string hash;
-};
-
-void draw_once(measured_child& child, draw_times& into) {
-    const auto before = proc_stats::cpu_seconds(child.process().pid());
+void draw_once(measured_child& child, window_report::draw_times& into) {
+    const auto before = proc_reading::cpu_seconds(child.process().pid());
     std::istringstream answer(child.ask("draw"));
-    const auto after = proc_stats::cpu_seconds(child.process().pid());
+    const auto after = proc_reading::cpu_seconds(child.process().pid());
     std::string word, hash;
     long long cpu_ns = 0, wall_ns = 0;
     if (!(answer >> word >> cpu_ns >> wall_ns >> hash) || word != "drew")
@@ -239,17 +186,17 @@ void resize_window(x_client& x, measured_child& child, int w, int h) {
         const auto g = x.geometry(child.window());
         return g && g->width == w && g->height == h;
     };
-    if (!x.move_resize(child.window(), w, h) || !x_support::wait_until(has_size, 5s))
+    if (!x.move_resize(child.window(), w, h) || !polling::wait_until(has_size, 5s))
         fail("cannot set the window to " + std::to_string(w) + " x " + std::to_string(h));
     // Until the whole frame at the new size is presented: the child's CPU time stands still.
     const auto settled = [&] {
-        const auto before = proc_stats::cpu_seconds(child.process().pid());
+        const auto before = proc_reading::cpu_seconds(child.process().pid());
         std::this_thread::sleep_for(100ms);
-        const auto after = proc_stats::cpu_seconds(child.process().pid());
+        const auto after = proc_reading::cpu_seconds(child.process().pid());
         return before && after && *after - *before < 0.002;
     };
     std::this_thread::sleep_for(100ms);
-    if (!x_support::wait_until(settled, 10s))
+    if (!polling::wait_until(settled, 10s))
         fail("the window did not settle after a resize");
 }
 
@@ -260,9 +207,9 @@ long fresh_peak_kib(x_client& x, const std::string& program, const char* title,
     measured_child child(x, program, {"draw", std::to_string(draw_depth)}, title);
     if (w > 0)
         resize_window(x, child, w, h);
-    draw_times ignored;
+    window_report::draw_times ignored;
     draw_once(child, ignored);
-    const auto kib = child.process().peak_rss_kib();
+    const auto kib = child.peak_kib();
     child.quit();
     if (!kib)
         fail("cannot read the peak memory of " + program);
@@ -271,19 +218,13 @@ long fresh_peak_kib(x_client& x, const std::string& program, const char* title,
 
 // --- Drawing in a large window ---------------------------------------------------------------
 
-constexpr int large_width = 5120; // the largest window, the page at 8 times
-constexpr int large_height = 3840;
-
-struct sized_draws {
-    int depth;
-    draw_times small, large; // at 640 x 480 and at large_width x large_height
-    long small_kib = 0, large_kib = 0;
-};
+constexpr int large_width = window_report::large_width;
+constexpr int large_height = window_report::large_height;
 
 // One window child draws `draw_depth` at both sizes in turns, resized between them, so that a
 // busy moment of the machine hits both; then fresh children give the peak memory at each size.
-sized_draws draw_at_two_sizes(x_client& x, int draw_depth, int rounds) {
-    sized_draws r{draw_depth, {}, {}};
+window_report::sized_draws draw_at_two_sizes(x_client& x, int draw_depth, int rounds) {
+    window_report::sized_draws r{draw_depth, {}, {}};
     {
         measured_child child(x, KOCH_WINDOW_CHILD, {"draw", std::to_string(draw_depth)},
                              window_title);
@@ -300,16 +241,6 @@ sized_draws draw_at_two_sizes(x_client& x, int draw_depth, int rounds) {
     r.large_kib =
         fresh_peak_kib(x, KOCH_WINDOW_CHILD, window_title, draw_depth, large_width, large_height);
     return r;
-}
-
-void check_line(const char* what, const std::string& figure, const char* target, bool met) {
-    std::printf("  %-56s %12s   %-10s %s\n", what, figure.c_str(), target, met ? "met" : "MISSED");
-}
-
-std::string format(const char* pattern, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, v);
-    return text;
 }
 
 } // namespace
@@ -331,7 +262,7 @@ int main(int argc, char** argv) {
     const auto idle_span = quick ? 1000ms : 2000ms;
     const int idle_spans = 3;
     const int clicks = quick ? 6 : 20;
-    idle_totals idle;
+    window_report::idle_totals idle;
     std::vector<double> latency_ms, probe_latency_ms;
     {
         measured_child spinner(x, KOCH_WINDOW_CHILD, {"spin"}, window_title);
@@ -355,14 +286,14 @@ int main(int argc, char** argv) {
             }
             park();
         }
-        spinner.process().kill();
-        probe.process().kill();
+        spinner.kill();
+        probe.kill();
     }
 
     // Depth 11 with the window open against page-only: both children stay up and take turns,
     // one draw each per round, in alternating order, so a busy moment of the machine hits both.
     const int rounds = quick ? 3 : 15;
-    draw_times windowed, page_only;
+    window_report::draw_times windowed, page_only;
     {
         measured_child window_child(x, KOCH_WINDOW_CHILD, {"draw", std::to_string(depth)},
                                     window_title);
@@ -386,95 +317,28 @@ int main(int argc, char** argv) {
         fail("the window build and the page-only build drew different pages");
 
     // Depths 12 and 13 in the largest window against the smallest.
-    std::vector<sized_draws> sized;
+    std::vector<window_report::sized_draws> sized;
     for (int d : {12, 13})
         sized.push_back(draw_at_two_sizes(x, d, quick ? 2 : (d == 12 ? 8 : 6)));
 
     const long window_kib = fresh_peak_kib(x, KOCH_WINDOW_CHILD, window_title);
     const long page_kib = fresh_peak_kib(x, KOCH_PAGE_CHILD, nullptr);
 
-    const double latency_median = stats::median(latency_ms);
-    const double latency_max = stats::worst(latency_ms);
-    const double probe_median = stats::median(probe_latency_ms);
-    const double cpu_ratio = stats::best(windowed.cpu_ms) / stats::best(page_only.cpu_ms);
-    const double wall_ratio = stats::best(windowed.wall_ms) / stats::best(page_only.wall_ms);
-
-    std::printf("window measurements on DISPLAY %s; CPU time from /proc/PID/task/*/schedstat\n\n",
-                display);
-    std::printf("spin on ismouseclick(WM_LBUTTONDOWN), CPU share of one core, all threads, %d "
-                "spans of %.1f s:\n  %.3f %% in all (clock ticks: %.2f %%), spans",
-                idle_spans, std::chrono::duration<double>(idle_span).count(), 100 * idle.share(),
-                100 * idle.ticks_share());
-    for (double share : idle.shares)
-        std::printf(" %.3f %%", 100 * share);
-    std::printf("\nclick sent through XTest until seen, %d clicks, ms (median / p90 / max):\n",
-                clicks);
-    const auto latency_line = [](const char* who, const std::vector<double>& ms) {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("  %-40s %7.3f / %7.3f / %7.3f\n", who, stats::median(ms),
-                    sorted[sorted.size() * 9 / 10], sorted.back());
-    };
-    latency_line("ismouseclick in the layer's window", latency_ms);
-    latency_line("XNextEvent in a bare Xlib window (floor)", probe_latency_ms);
-    std::printf("depth-%d draw, %d interleaved rounds, ms (best / median):\n", depth, rounds);
-    const auto draw_line = [](const char* who, const draw_times& t) {
-        std::printf("  %-12s wall %7.2f / %7.2f   drawing thread CPU %7.2f / %7.2f   rest of "
-                    "the process' CPU %5.2f / %5.2f\n",
-                    who, stats::best(t.wall_ms), stats::median(t.wall_ms), stats::best(t.cpu_ms),
-                    stats::median(t.cpu_ms), stats::best(t.rest_ms), stats::median(t.rest_ms));
-    };
-    draw_line("window open", windowed);
-    draw_line("page only", page_only);
-    std::printf("  same page in both: %s\n", windowed.hash.c_str());
-    std::printf("peak resident memory of a fresh depth-%d draw: window open %.1f MB, page only "
-                "%.1f MB\n",
-                depth, window_kib / 1024.0, page_kib / 1024.0);
-
-    std::printf("draws in a %d x %d window against 640 x 480, one child resized between "
-                "them, ms (best / median); window side: the CPU of the process's other threads "
-                "during the draw, as a share of one core:\n",
-                large_width, large_height);
-    for (const sized_draws& r : sized) {
-        for (const auto& [size, t] :
-             {std::pair<const char*, const draw_times*>{"640 x 480", &r.small},
-              {"5120 x 3840", &r.large}})
-            std::printf("  depth %d, %-11s wall %8.2f / %8.2f   drawing thread CPU %8.2f / %8.2f   "
-                        "window side %5.1f %% of a core\n",
-                        r.depth, size, stats::best(t->wall_ms), stats::median(t->wall_ms),
-                        stats::best(t->cpu_ms), stats::median(t->cpu_ms),
-                        100 * stats::median(t->rest_ms) / stats::median(t->wall_ms));
-        std::printf("  depth %d, peak resident memory: %.1f MB at 640 x 480, %.1f MB at 5120 x "
-                    "3840\n",
-                    r.depth, r.small_kib / 1024.0, r.large_kib / 1024.0);
-    }
-
-    std::printf("\ntargets with the window open:\n");
-    check_line("spin on ismouseclick, share of one core", format("%.3f %%", 100 * idle.share()),
-               "< 1 %", idle.share() < 0.01);
-    // Absolute click times depend on how busy the machine and its X server are, so the targets
-    // are ratios against the bare Xlib window clicked in the same run.
-    const double probe_max = stats::worst(probe_latency_ms);
-    check_line("click to ismouseclick over the Xlib floor, median",
-               format("%.2f x", latency_median / probe_median), "<= 2 x",
-               latency_median <= 2 * probe_median);
-    check_line("click to ismouseclick over the Xlib floor, max",
-               format("%.2f x", latency_max / probe_max), "<= 2 x", latency_max <= 2 * probe_max);
-    check_line("depth 11 window / page-only, wall, best", format("%.3f", wall_ratio), "<= 1.2",
-               wall_ratio <= 1.2);
-    check_line("depth 11 window / page-only, drawing thread CPU, best", format("%.3f", cpu_ratio),
-               "<= 1.2", cpu_ratio <= 1.2);
-    for (const sized_draws& r : sized) {
-        const double ratio = stats::best(r.large.wall_ms) / stats::best(r.small.wall_ms);
-        const std::string what =
-            "depth " + std::to_string(r.depth) + " at 5120 x 3840 / 640 x 480, wall, best";
-        check_line(what.c_str(), format("%.3f", ratio), "<= 1.1", ratio <= 1.1);
-        const double cpu = stats::best(r.large.cpu_ms) / stats::best(r.small.cpu_ms);
-        const std::string cpu_what = "depth " + std::to_string(r.depth) +
-                                     " at 5120 x 3840 / 640 x 480, drawing thread CPU, best";
-        check_line(cpu_what.c_str(), format("%.3f", cpu), "<= 1.1", cpu <= 1.1);
-    }
-    check_line("peak resident memory, depth 11, window open",
-               format("%.1f MB", window_kib / 1024.0), "< 16 MB", window_kib < 16 * 1024);
+    window_report::figures f;
+    f.display = display;
+    f.idle_span = idle_span;
+    f.idle_spans = idle_spans;
+    f.clicks = clicks;
+    f.idle = idle;
+    f.latency_ms = latency_ms;
+    f.probe_latency_ms = probe_latency_ms;
+    f.depth = depth;
+    f.rounds = rounds;
+    f.windowed = windowed;
+    f.page_only = page_only;
+    f.window_kib = window_kib;
+    f.page_kib = page_kib;
+    f.sized = sized;
+    window_report::print(f);
     return 0;
 }

@@ -6,13 +6,12 @@
 //   draw DEPTH   opens the window, then reads commands on stdin: "draw" clears the page, draws
 //                the typical run at DEPTH through the program's path and prints
 //                "drew <thread CPU ns> <wall ns> <page hash>"; "quit" closes the window.
+#include "clock.h"
 #include "program_path.h"
 
 #include "fixtures.h"
 #include "graphics.h"
 #include "layer_access.h"
-
-#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -23,12 +22,6 @@
 
 namespace {
 
-long long ns_of(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
 // The active page's hash, so that the driver can tell both builds drew the same pixels.
 std::uint64_t page_hash() {
     return fixtures::page_hash(layer_access::page_at(layer_access::active_page()));
@@ -37,7 +30,7 @@ std::uint64_t page_hash() {
 [[noreturn]] void spin() {
     for (;;) {
         if (ismouseclick(WM_LBUTTONDOWN)) {
-            const long long seen = ns_of(CLOCK_MONOTONIC);
+            const long long seen = bench_clock::monotonic_ns();
             clearmouseclick(WM_LBUTTONDOWN);
             std::printf("click %lld %d %d\n", seen, mousex(), mousey());
             std::fflush(stdout);
@@ -53,11 +46,11 @@ int serve_draws(int depth) {
         if (command != "draw")
             continue;
         clearviewport();
-        const long long cpu0 = ns_of(CLOCK_THREAD_CPUTIME_ID);
-        const long long wall0 = ns_of(CLOCK_MONOTONIC);
+        const long long cpu0 = bench_clock::thread_cpu_ns();
+        const long long wall0 = bench_clock::monotonic_ns();
         program_path::draw(depth);
-        const long long wall = ns_of(CLOCK_MONOTONIC) - wall0;
-        const long long cpu = ns_of(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+        const long long wall = bench_clock::monotonic_ns() - wall0;
+        const long long cpu = bench_clock::thread_cpu_ns() - cpu0;
         std::printf("drew %lld %lld %016llx\n", cpu, wall,
                     static_cast<unsigned long long>(page_hash()));
         std::fflush(stdout);

@@ -27,9 +27,9 @@ void reference::draw(const v_coord& table, const coord& a, const coord& b, int m
     walk(table, a, b, 1, max_l, out);
 }
 
-std::vector<workload::int_line> reference::pieces(const v_coord& table, const coord& a,
-                                                  const coord& b, int max_l) {
-    std::vector<workload::int_line> lines;
+std::vector<reference::int_line> reference::pieces(const v_coord& table, const coord& a,
+                                                   const coord& b, int max_l) {
+    std::vector<reference::int_line> lines;
     auto out = [&](const coord& s, const coord& e) {
         lines.push_back({painting::ceil_to_int(s.first), painting::ceil_to_int(s.second),
                          painting::ceil_to_int(e.first), painting::ceil_to_int(e.second)});

@@ -8,13 +8,10 @@
 #include <array>
 #include <vector>
 
-namespace workload {
-
-typedef std::array<int, 4> int_line;
-
-} // namespace workload
-
 namespace reference {
+
+// A piece of the curve rounded to whole pixels: x0, y0, x1, y1.
+typedef std::array<int, 4> int_line;
 
 // The walk without caches: get_len, get_angle, cos and sin for every division and point, a
 // fresh vector per division. Segments of the deepest level go to ::line, ceil'd as the painter
@@ -22,8 +19,7 @@ namespace reference {
 void draw(const v_coord& table, const coord& a, const coord& b, int max_l);
 
 // The same walk, collecting the ceil'd segments instead of drawing them.
-std::vector<workload::int_line> pieces(const v_coord& table, const coord& a, const coord& b,
-                                       int max_l);
+std::vector<int_line> pieces(const v_coord& table, const coord& a, const coord& b, int max_l);
 
 } // namespace reference
 

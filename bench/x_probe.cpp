@@ -1,10 +1,11 @@
 // The floor of the click measurement: a bare Xlib window whose only thread blocks on the X
 // connection, so a click reaches it in one hop. It prints "open 0" once mapped, then
 // "click <CLOCK_MONOTONIC ns> <x> <y>" for each button press, until it is killed.
+#include "clock.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,11 +33,8 @@ int main() {
             std::printf("open 0\n");
             std::fflush(stdout);
         } else if (event.type == ButtonPress && event.xbutton.button == Button1) {
-            timespec t{};
-            clock_gettime(CLOCK_MONOTONIC, &t);
-            std::printf("click %lld %d %d\n",
-                        static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec,
-                        event.xbutton.x, event.xbutton.y);
+            std::printf("click %lld %d %d\n", bench_clock::monotonic_ns(), event.xbutton.x,
+                        event.xbutton.y);
             std::fflush(stdout);
         }
     }

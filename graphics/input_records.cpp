@@ -70,19 +70,6 @@ void input_records::text(const char* s) {
         event_locked();
 }
 
-void input_records::push_code(int code) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_keys.push_back(code);
-    event_locked();
-}
-
-bool input_records::pending(int kind) const {
-    if (kind < first_kind || kind >= first_kind + kind_count)
-        return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pending[kind - first_kind];
-}
-
 bool input_records::wait_click(int kind, std::chrono::microseconds bound) {
     if (kind < first_kind || kind >= first_kind + kind_count)
         return false;

@@ -13,6 +13,15 @@
 #include <deque>
 #include <mutex>
 
+class input_records;
+
+// What only the tests ask of the records (input_records_access.cpp, in the tests' access
+// library): whether a click is pending without waiting, and a raw key code queued.
+namespace input_records_access {
+bool pending(const input_records& records, int kind);
+void push_code(input_records& records, int code);
+} // namespace input_records_access
+
 class input_records {
 public:
     // Double clicks: a second press of a button within this time and distance of the first.
@@ -29,10 +38,8 @@ public:
     void key(keys::key k);
     // Typed text: every printable ASCII character becomes one code; other bytes are dropped.
     void text(const char* s);
-    void push_code(int code);
 
-    bool pending(int kind) const;
-    // As pending, but when nothing of that kind is pending, sleeps until the next event or for
+    // Whether a click of `kind` is pending; when none is, sleeps until the next event or for
     // `bound` at most, then answers.
     bool wait_click(int kind, std::chrono::microseconds bound);
     void clear_click(int kind);
@@ -46,6 +53,13 @@ public:
     void reset();
 
 private:
+    friend bool input_records_access::pending(const input_records& records, int kind);
+    friend void input_records_access::push_code(input_records& records, int code);
+
+    static bool valid_kind(int kind) {
+        return kind >= first_kind && kind < first_kind + kind_count;
+    }
+
     static constexpr int first_kind = 0x0200;
     static constexpr int kind_count = 11;
     static constexpr int button_count = 3;

@@ -6,11 +6,17 @@
 set -euo pipefail
 
 purpose=${1:-run}
-packages=(build-essential cmake pkg-config libsdl2-dev)
+# The program: a compiler, CMake and SDL2. The window tests and the window benchmark drive real
+# windows on a private Xvfb through Xlib and XTest; the drawing benchmark compares with cairo,
+# found through pkg-config. The test command also builds the benchmarks (without running them),
+# so it needs what they need; the fuzzer needs clang.
+packages=(build-essential cmake libsdl2-dev)
+x_driving=(xvfb libx11-dev libxtst-dev)
+bench_only=(pkg-config libcairo2-dev)
 case "$purpose" in
 run) ;;
-test) packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev clang) ;;
-bench) packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libbenchmark-dev libcairo2-dev) ;;
+test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
+bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
 *)
     echo "usage: scripts/setup.sh run|test|bench" >&2
     exit 2

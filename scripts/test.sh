@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the plain build, the suite again under
 # AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window tests under
-# ThreadSanitizer, and a short fuzzing run of the engine.
+# ThreadSanitizer, and a short fuzzing run of the engine. Then it builds, without running, the
+# two configurations that nothing else builds: the headless-only one and the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -19,11 +20,13 @@ configure_and_build() { # dir, extra cmake arguments...
     cmake --build "$dir" -j"$jobs" >/dev/null
 }
 
-run_suite() { # dir, ctest label selection...
+# Tests are selected by their labels, covers-<part> and needs-<none|threads|x|console>. Those
+# that need the X server share its pointer and focus, so they run one at a time.
+run_suite() { # dir, ctest arguments...
     local dir=$1
     shift
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE window "$@" &&
-        ctest --output-on-failure -L window "$@")
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -LE needs-x "$@" &&
+        ctest --output-on-failure -L needs-x "$@")
 }
 
 status=0
@@ -44,12 +47,21 @@ stage_done "AddressSanitizer build and suite"
 echo "== ThreadSanitizer (threaded and window tests)"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-    ctest --output-on-failure -L 'window|threaded') || status=1
+    ctest --output-on-failure -L 'needs-threads|needs-x') || status=1
 stage_done "ThreadSanitizer build and suite"
 
 echo "== fuzzing the engine (bounded run)"
 bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
 stage_done "fuzzing"
+
+# Built at -O0 without debug information, which compiles fastest: what is checked here is that
+# they still build.
+echo "== headless-only and benchmark configurations (built, not run)"
+quick_build=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0)
+configure_and_build build-headless "${quick_build[@]}" -DKOCH_HEADLESS_ONLY=ON || status=1
+configure_and_build build-bench-check "${quick_build[@]}" -DKOCH_TESTS=OFF -DKOCH_BENCH=ON ||
+    status=1
+stage_done "headless-only and benchmark builds"
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
 exit $status

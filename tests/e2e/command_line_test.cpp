@@ -60,8 +60,8 @@ TEST_P(command_line, answers_help_and_version_and_ignores_the_rest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(arguments, command_line, testing::ValuesIn(argument_cases),
-                         [](const testing::TestParamInfo<argument_case>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<argument_case>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The depth read at the process level: hostile console input gives either a depth (and then,
 // with no display to open a window on, the graphics error) or the clear message and status 2.
 #include "child_process.h"
+#include "expected_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using process_support::env_unset;
 
 namespace {
 
-const std::string prompt = "vvedite glubinu fractala (luchshe ~5)\n";
+const std::string prompt = expected::prompt;
 
 struct console_case {
     const char* what;
@@ -22,9 +23,9 @@ struct console_case {
     const char* message; // on stderr for status 2, on stdout for status 1
 };
 
-const std::string refused = "koch: the depth must be a whole number\n";
-const std::string too_deep = "koch: the depth must be at most 1000\n";
-const std::string no_window = "graph error, exit\n";
+const std::string refused = expected::refused_depth;
+const std::string too_deep = expected::too_deep;
+const std::string no_window = expected::no_window;
 
 const console_case console_cases[] = {
     {"closed at once", "", 2, refused.c_str()},
@@ -73,9 +74,9 @@ TEST_P(console, gives_a_defined_outcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(hostile_input, console, testing::ValuesIn(console_cases),
-                         [](const testing::TestParamInfo<console_case>& info) {
+                         [](const testing::TestParamInfo<console_case>& param_info) {
                              std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
+                             for (const char* c = param_info.param.what; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });

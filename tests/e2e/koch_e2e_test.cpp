@@ -48,10 +48,7 @@ TEST_P(depths, draw_the_deepest_level) {
     ASSERT_TRUE(run.open());
     ASSERT_TRUE(run.mark_base({150, 400}, {500, 350}));
     ASSERT_TRUE(run.draw_generator(peak));
-    long differ = -1;
-    EXPECT_TRUE(
-        run.wait_for_page(expected_page::make(peak, {150, 400}, {500, 350}, c.depth), &differ))
-        << differ << " pixels differ";
+    EXPECT_TRUE(run.shows(expected_page::make(peak, {150, 400}, {500, 350}, c.depth)));
     run.key("Return");
     const auto status = run.wait_exit();
     ASSERT_TRUE(status);
@@ -73,9 +70,7 @@ TEST_F(dialogue, right_click_during_the_base_segment_ends_the_capture) {
     run.click(320, 420, 3);
     ASSERT_TRUE(run.click_point(base_end));
     run.key("Return");
-    long differ = -1;
-    EXPECT_TRUE(run.wait_for_page(expected_page::make({}, base_start, base_end, 2), &differ))
-        << differ << " pixels differ";
+    EXPECT_TRUE(run.shows(expected_page::make({}, base_start, base_end, 2)));
     run.key("Return");
     const auto status = run.wait_exit();
     ASSERT_TRUE(status);
@@ -123,28 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(early_key_case{"second_code_of_an_arrow_key", "Left", nullptr},
                     early_key_case{"enter_during_the_generator_clicks", "Return", "Return"}),
     case_name());
-
-TEST_F(dialogue, closing_the_window_ends_with_status_0) {
-    {
-        koch_session waiting_for_click("3\n");
-        ASSERT_TRUE(waiting_for_click.open());
-        waiting_for_click.close();
-        const auto status = waiting_for_click.wait_exit();
-        ASSERT_TRUE(status);
-        EXPECT_TRUE(status->success()) << status->describe();
-    }
-    koch_session waiting_for_key("1\n");
-    ASSERT_TRUE(waiting_for_key.open());
-    ASSERT_TRUE(waiting_for_key.mark_base(base_start, base_end));
-    waiting_for_key.click(600, 450, 3);
-    long differ = -1;
-    ASSERT_TRUE(
-        waiting_for_key.wait_for_page(expected_page::make({}, base_start, base_end, 1), &differ));
-    waiting_for_key.close();
-    const auto status = waiting_for_key.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->success()) << status->describe();
-    EXPECT_EQ(waiting_for_key.proc().stdout_text(), prompt);
-}
 
 } // namespace

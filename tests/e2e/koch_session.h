@@ -4,7 +4,9 @@
 #define KOCH_TESTS_E2E_KOCH_SESSION_H
 
 #include "child_process.h"
+#include "expected_texts.h"
 #include "fixtures.h"
+#include "wait_until.h"
 #include "x_client.h"
 
 #include "fractal_printer.h"
@@ -24,27 +26,18 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+using polling::wait_until;
 using process_support::child_process;
 using process_support::env_unset;
 using x_support::image;
-using x_support::wait_until;
 
-inline const char* const prompt = "vvedite glubinu fractala (luchshe ~5)\n";
-// The window's texts, letter for letter, and where each stands.
-struct window_text {
-    int y;
-    const char* text;
-};
-inline const window_text base_prompt = {
-    10, "pokazjite otrezok iz kotorogo budet postroen fractal i nazmite enter"};
-inline const window_text generator_prompts[] = {
-    {10, "teper na primere etogo otrezka, pokazite cto narrisovat vmesto"},
-    {30, "narisovannii vami otrzoka i nazmite pravoi knopkoi mishi"}};
-inline const window_text closing_text = {10, "eto vse, press any key"};
-inline const int text_x = 10;
-// The rows of a text's band: its 8 rows of glyphs and a margin above and below.
-inline const int text_margin = 4;
-inline const int text_rows = 8 + 2 * text_margin;
+using expected::base_prompt;
+using expected::closing_text;
+using expected::generator_prompts;
+using expected::prompt;
+using expected::text_margin;
+using expected::text_rows;
+using expected::window_text;
 
 using fixtures::base_end;
 using fixtures::base_start;
@@ -81,7 +74,7 @@ struct expected_page {
     }
 
 private:
-    static void show(const window_text& t) { outtextxy(text_x, t.y, t.text); }
+    static void show(const window_text& t) { outtextxy(expected::text_x, t.y, t.text); }
 
     template <class draw> static std::vector<bool> drawn(draw on_page) {
         int driver = DETECT, mode = 0;
@@ -97,16 +90,11 @@ private:
     }
 };
 
-// Pixels of the rows [top, top + rows) that differ between the window and the expected page.
-inline long differing_pixels(const image& shot, const std::vector<bool>& lit, int top = 0,
-                             int rows = 480) {
-    if (shot.width < 640 || shot.height < 480)
-        return 640 * rows;
-    long differ = 0;
-    for (int y = top; y < top + rows; ++y)
-        for (int x = 0; x < 640; ++x)
-            differ += shot.is_lit(x, y) != lit[y * 640 + x];
-    return differ;
+// Where the window's page differs from the expected one in the rows [top, top + rows).
+inline page_compare::difference difference_from(const image& shot, const std::vector<bool>& lit,
+                                                int top = 0, int rows = 480) {
+    return x_support::compare_page(
+        shot, [&](int x, int y) { return lit[y * 640 + x]; }, {}, top, rows);
 }
 
 // One run of the program, driven as a person would.
@@ -123,7 +111,7 @@ public:
     bool open() {
         if (!m_x.ok())
             return false;
-        m_win = m_x.find_window("Windows BGI", 10s, m_proc.pid());
+        m_win = m_x.find_window(expected::window_title, 10s, m_proc.pid());
         if (m_win == 0)
             return false;
         m_x.focus(m_win);
@@ -173,21 +161,21 @@ public:
         click(600, 450, 3);
         return true;
     }
-    bool wait_for_page(const std::vector<bool>& lit, long* differ) {
-        return wait_until([&] { return (*differ = differing_pixels(shot(), lit)) == 0; }, 5s);
+    bool wait_for_page(const std::vector<bool>& lit, page_compare::difference* differ) {
+        return wait_until([&] { return (*differ = difference_from(shot(), lit)).none(); }, 5s);
     }
-    // As wait_for_page, saying on failure how much of the difference lies in the band of rows
-    // of each text: a changed letter or a moved line shows there.
+    // As wait_for_page, saying on failure where the pixels differ and how many of them lie in
+    // the band of rows of each text: a changed letter or a moved line shows there.
     testing::AssertionResult shows(const std::vector<bool>& lit,
-                                   std::initializer_list<window_text> texts) {
-        long differ = -1;
+                                   std::initializer_list<window_text> texts = {}) {
+        page_compare::difference differ;
         if (wait_for_page(lit, &differ))
             return testing::AssertionSuccess();
         const image last = shot();
         testing::AssertionResult failure = testing::AssertionFailure();
-        failure << differ << " pixels differ from the expected page";
+        failure << differ << " from the expected page";
         for (const window_text& t : texts)
-            failure << "; " << differing_pixels(last, lit, t.y - text_margin, text_rows)
+            failure << "; " << difference_from(last, lit, t.y - text_margin, text_rows).pixels
                     << " in the band of \"" << t.text << "\" at y " << t.y;
         return failure;
     }

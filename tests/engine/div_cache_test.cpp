@@ -107,7 +107,7 @@ TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, cached_division, ::testing::ValuesIn(kinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Non-finite coordinates have no truncated difference of their own; they must still not share a
 // cached direction with finite ones.

@@ -17,16 +17,17 @@ struct records_test : ::testing::Test {
 };
 
 TEST_F(records_test, latest_press_replaces_the_pending_one_and_clear_empties_it) {
-    EXPECT_FALSE(m_records.pending(WM_LBUTTONDOWN));
+    EXPECT_FALSE(input_records_access::pending(m_records, WM_LBUTTONDOWN));
     m_records.mouse(WM_LBUTTONDOWN, 10, 20, 1000);
     m_records.mouse(WM_LBUTTONDOWN, 300, 200, 3000);
-    EXPECT_TRUE(m_records.pending(WM_LBUTTONDOWN));
-    EXPECT_TRUE(m_records.pending(WM_LBUTTONDOWN)); // asking removes nothing
-    EXPECT_FALSE(m_records.pending(WM_RBUTTONDOWN));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_LBUTTONDOWN));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_LBUTTONDOWN)); // asking removes nothing
+    EXPECT_FALSE(input_records_access::pending(m_records, WM_RBUTTONDOWN));
     m_records.clear_click(WM_LBUTTONDOWN);
-    EXPECT_FALSE(m_records.pending(WM_LBUTTONDOWN)); // one record per kind, not a queue
-    m_records.clear_click(WM_LBUTTONDOWN);           // nothing pending: no effect
-    EXPECT_FALSE(m_records.pending(WM_LBUTTONDOWN));
+    EXPECT_FALSE(input_records_access::pending(m_records,
+                                               WM_LBUTTONDOWN)); // one record per kind, not a queue
+    m_records.clear_click(WM_LBUTTONDOWN);                       // nothing pending: no effect
+    EXPECT_FALSE(input_records_access::pending(m_records, WM_LBUTTONDOWN));
 }
 
 TEST_F(records_test, pointer_follows_the_latest_mouse_message_of_any_kind) {
@@ -36,23 +37,23 @@ TEST_F(records_test, pointer_follows_the_latest_mouse_message_of_any_kind) {
     m_records.mouse(WM_MOUSEMOVE, 400, 300, 1);
     EXPECT_EQ(m_records.x(), 400);
     EXPECT_EQ(m_records.y(), 300);
-    EXPECT_TRUE(m_records.pending(WM_RBUTTONDOWN));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_RBUTTONDOWN));
 }
 
 TEST_F(records_test, kinds_outside_the_mouse_messages_are_ignored) {
     m_records.mouse(0x01FF, 5, 5, 0);
     m_records.mouse(0x020B, 5, 5, 0);
     EXPECT_EQ(m_records.x(), 0);
-    EXPECT_FALSE(m_records.pending(0x01FF));
-    EXPECT_FALSE(m_records.pending(0x020B));
+    EXPECT_FALSE(input_records_access::pending(m_records, 0x01FF));
+    EXPECT_FALSE(input_records_access::pending(m_records, 0x020B));
     EXPECT_FALSE(m_records.wait_click(0x020B, std::chrono::microseconds(0)));
     // Clearing such a kind touches none of the records, the first and last kinds included.
     m_records.mouse(WM_MOUSEMOVE, 7, 9, 0);
     m_records.mouse(WM_MOUSEWHEEL, 7, 9, 0);
     for (int kind : {-1, 0x01FF, 0x020B})
         m_records.clear_click(kind);
-    EXPECT_TRUE(m_records.pending(WM_MOUSEMOVE));
-    EXPECT_TRUE(m_records.pending(WM_MOUSEWHEEL));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_MOUSEMOVE));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_MOUSEWHEEL));
     EXPECT_EQ(m_records.x(), 7);
     EXPECT_EQ(m_records.y(), 9);
 }
@@ -75,8 +76,8 @@ TEST_P(double_click, second_left_press_within_time_and_distance) {
     r.mouse(WM_LBUTTONDOWN, 100, 100, 5000);
     r.clear_click(WM_LBUTTONDOWN);
     r.mouse(WM_LBUTTONDOWN, 100 + c.dx, 100 + c.dy, 5000 + c.after_ms);
-    EXPECT_EQ(r.pending(WM_LBUTTONDBLCLK), c.doubled);
-    EXPECT_EQ(r.pending(WM_LBUTTONDOWN), !c.doubled);
+    EXPECT_EQ(input_records_access::pending(r, WM_LBUTTONDBLCLK), c.doubled);
+    EXPECT_EQ(input_records_access::pending(r, WM_LBUTTONDOWN), !c.doubled);
     EXPECT_EQ(r.x(), 100 + c.dx);
 }
 
@@ -96,8 +97,9 @@ TEST_F(records_test, a_double_click_ends_the_pair) {
             m_records.clear_click(press);
             m_records.clear_click(twice);
             m_records.mouse(press, 50, 50, ms);
-            doubled.push_back(m_records.pending(twice));
-            EXPECT_NE(m_records.pending(press), m_records.pending(twice));
+            doubled.push_back(input_records_access::pending(m_records, twice));
+            EXPECT_NE(input_records_access::pending(m_records, press),
+                      input_records_access::pending(m_records, twice));
         }
         EXPECT_EQ(doubled, (std::vector<bool>{false, true, false, true})) << press;
     }
@@ -106,7 +108,7 @@ TEST_F(records_test, a_double_click_ends_the_pair) {
     m_records.mouse(WM_RBUTTONDOWN, 50, 50, 1010);
     m_records.clear_click(WM_LBUTTONDBLCLK);
     m_records.mouse(WM_LBUTTONDOWN, 50, 50, 1020);
-    EXPECT_TRUE(m_records.pending(WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_LBUTTONDBLCLK));
 }
 
 struct key_case {
@@ -124,7 +126,7 @@ TEST_P(key_codes, are_queued_in_order) {
     const key_case c = GetParam();
     input_records r;
     r.key(c.key);
-    r.push_code(-1); // a marker: nothing more was queued
+    input_records_access::push_code(r, -1); // a marker: nothing more was queued
     std::vector<int> got;
     // Bounded, so that codes that are never taken off the queue fail here rather than fill
     // the memory.
@@ -192,15 +194,15 @@ TEST_F(records_test, reset_forgets_clicks_keys_and_pointer) {
     m_records.mouse(WM_LBUTTONDOWN, 9, 9, 0);
     m_records.key(keys::key::up);
     m_records.reset();
-    EXPECT_FALSE(m_records.pending(WM_LBUTTONDOWN));
+    EXPECT_FALSE(input_records_access::pending(m_records, WM_LBUTTONDOWN));
     EXPECT_EQ(m_records.x(), 0);
-    m_records.push_code(42);
+    input_records_access::push_code(m_records, 42);
     EXPECT_EQ(m_records.take_key(), 42);
     // A press right after a reset is a first press, not the second of a pair.
     m_records.mouse(WM_LBUTTONDOWN, 9, 9, 10);
     m_records.reset();
     m_records.mouse(WM_LBUTTONDOWN, 9, 9, 20);
-    EXPECT_TRUE(m_records.pending(WM_LBUTTONDOWN));
+    EXPECT_TRUE(input_records_access::pending(m_records, WM_LBUTTONDOWN));
 }
 
 } // namespace

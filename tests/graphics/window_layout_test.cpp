@@ -46,9 +46,9 @@ TEST_P(placing, gives_the_largest_whole_scale_that_fits_centred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window_sizes, placing, testing::ValuesIn(size_cases),
-                         [](const testing::TestParamInfo<size_case>& info) {
+                         [](const testing::TestParamInfo<size_case>& param_info) {
                              std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
+                             for (const char* c = param_info.param.name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });

@@ -2,8 +2,11 @@
 // records, what is drawn is read back from the server's pixels at every window size, closing or
 // losing the window ends the process with its status, and a 30-bit screen is served too.
 #include "child_process.h"
+#include "expected_texts.h"
 #include "graphics.h"
 #include "layer_access.h"
+#include "wait_until.h"
+#include "window_loss.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -23,13 +26,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using polling::wait_until;
 using process_support::child_process;
 using process_support::env_unset;
-using x_support::wait_until;
 using x_support::x_client;
 using x_support::xvfb_server;
 
-constexpr const char* title = "Windows BGI";
+constexpr const char* title = expected::window_title;
 constexpr std::uint32_t white = 0xffffff;
 
 // The bars' dark grey, read back from screens of any depth.
@@ -42,28 +45,46 @@ bool is_bar(std::uint32_t rgb) {
     return true;
 }
 
-// The window's pixels equal the visual page's, each page pixel a whole `scale` x `scale` block
-// from (ox, oy), and the rest of the window is bar.
-bool shows_page(x_client& x, x_support::window_id win, int scale = 1, int ox = 0, int oy = 0) {
-    return wait_until(
-        [&] {
-            const x_support::image shot = x.capture(win);
-            if (shot.width < ox + 640 * scale || shot.height < oy + 480 * scale)
+// Outside the page's area every pixel is bar; inside, each page pixel is a whole block of one
+// colour, white or black.
+bool frame_is_whole(const x_support::image& shot, const x_support::page_placement& at) {
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const int px = (x - at.left) / at.scale, py = (y - at.top) / at.scale;
+            const bool on_page = x >= at.left && y >= at.top && px < 640 && py < 480;
+            const std::uint32_t c = shot.at(x, y);
+            if (on_page ? (c != white && c != 0) ||
+                              c != shot.at(at.left + px * at.scale, at.top + py * at.scale)
+                        : !is_bar(c))
                 return false;
-            const page& p = layer_access::page_at(layer_access::visual_page());
-            for (int y = 0; y < shot.height; ++y) {
-                for (int x = 0; x < shot.width; ++x) {
-                    const int px = (x - ox) / scale, py = (y - oy) / scale;
-                    const bool on_page = x >= ox && y >= oy && px < 640 && py < 480;
-                    const std::uint32_t c = shot.at(x, y);
-                    if (on_page ? (c == white) != (p.get(px, py) == WHITE) || (c != white && c != 0)
-                                : !is_bar(c))
-                        return false;
-                }
-            }
-            return true;
-        },
-        20s, 50ms); // a large window takes long to read back under the sanitizers
+        }
+    }
+    return true;
+}
+
+// The window shows the visual page, each page pixel a whole `scale` x `scale` block from
+// (left, top), and the rest of the window is bar. On failure, says where the last capture
+// differed.
+testing::AssertionResult shows_page(x_client& x, x_support::window_id win, int scale = 1,
+                                    int left = 0, int top = 0) {
+    const x_support::page_placement at{scale, left, top};
+    const auto on_page = [](int px, int py) {
+        return layer_access::page_at(layer_access::visual_page()).get(px, py) == WHITE;
+    };
+    page_compare::difference differ;
+    bool whole = false;
+    if (wait_until(
+            [&] {
+                const x_support::image shot = x.capture(win);
+                differ = x_support::compare_page(shot, on_page, at);
+                whole = differ.none() && frame_is_whole(shot, at);
+                return whole;
+            },
+            20s, 50ms)) // a large window takes long to read back under the sanitizers
+        return testing::AssertionSuccess();
+    if (!differ.none())
+        return testing::AssertionFailure() << differ << " from the visual page";
+    return testing::AssertionFailure() << "the bars or the blocks of the page are not whole";
 }
 
 bool resized(x_client& x, x_support::window_id win, int w, int h) {
@@ -102,8 +123,8 @@ protected:
                 out.push_back(getch());
         return out;
     }
-    bool shows_page(int scale = 1, int ox = 0, int oy = 0) {
-        return ::shows_page(m_x, m_win, scale, ox, oy);
+    testing::AssertionResult shows_page(int scale = 1, int left = 0, int top = 0) {
+        return ::shows_page(m_x, m_win, scale, left, top);
     }
     // A left click at window point (wx, wy) records a press at page pixel (x, y).
     bool left_click_lands_on(int wx, int wy, int x, int y) {
@@ -356,69 +377,39 @@ TEST_P(deep_screen, the_window_opens_and_shows_the_page) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window, deep_screen, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "with_compositing"
-                                                           : "without_compositing");
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                             return std::string(param_info.param ? "with_compositing"
+                                                                 : "without_compositing");
                          });
 
 // Losing the window or the display, on a server of the test's own, while the helper waits for a
 // click or draws: a destroyed window counts as closed, a lost connection ends the process with
 // status 3 and one line of its own.
-enum class loss { destroyed_window, killed_client, killed_server };
-
-struct loss_case {
-    const char* name;
-    loss how;
-    const char* mode; // the helper's
-    int status;
-};
-
-void PrintTo(const loss_case& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class losing : public ::testing::TestWithParam<loss_case> {};
+class losing : public ::testing::TestWithParam<window_loss::loss_case> {};
 
 TEST_P(losing, ends_the_process_with_its_status) {
-    const loss_case& c = GetParam();
+    const window_loss::loss_case& c = GetParam();
     xvfb_server server;
     ASSERT_TRUE(server.started()) << server.error();
     std::optional<x_client> x(std::in_place, server.display().c_str());
     ASSERT_TRUE(x->ok());
-    child_process helper({WINDOW_HELPER_PATH, c.mode},
+    child_process helper({WINDOW_HELPER_PATH, c.drawing ? "draw" : "spin"},
                          {process_support::env_set("DISPLAY", server.display())});
     ASSERT_TRUE(helper.started()) << helper.error();
     const auto win = x->find_window(title, 10s, helper.pid());
     ASSERT_NE(win, 0u) << helper.stderr_text();
-    switch (c.how) {
-    case loss::destroyed_window:
-        ASSERT_TRUE(x->destroy_window(win));
-        break;
-    case loss::killed_client:
-        ASSERT_TRUE(x->kill_client(win));
-        break;
-    case loss::killed_server:
-        x.reset();
-        server.kill();
-        break;
-    }
+    ASSERT_TRUE(window_loss::cause_loss(c.how, x, win, server));
     const auto status = helper.wait_for_exit(10s);
     ASSERT_TRUE(status.has_value()) << "still running; stderr: " << helper.stderr_text();
     EXPECT_TRUE(status->exited) << status->describe();
     EXPECT_EQ(status->code, c.status);
     EXPECT_EQ(helper.stdout_text(), "opened\n");
-    const std::string lost = "koch: lost the connection to the display " + server.display() + "\n";
-    EXPECT_EQ(helper.stderr_text(), c.status == 3 ? lost : "");
+    EXPECT_EQ(helper.stderr_text(), c.status == 3 ? expected::lost_display(server.display()) : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    window, losing,
-    ::testing::Values(loss_case{"destroyed_at_a_click_wait", loss::destroyed_window, "spin", 0},
-                      loss_case{"destroyed_while_drawing", loss::destroyed_window, "draw", 0},
-                      loss_case{"client_killed_at_a_click_wait", loss::killed_client, "spin", 3},
-                      loss_case{"client_killed_while_drawing", loss::killed_client, "draw", 3},
-                      loss_case{"server_gone_at_a_click_wait", loss::killed_server, "spin", 3},
-                      loss_case{"server_gone_while_drawing", loss::killed_server, "draw", 3}),
-    [](const ::testing::TestParamInfo<loss_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(window, losing, ::testing::ValuesIn(window_loss::cases),
+                         [](const ::testing::TestParamInfo<window_loss::loss_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 } // namespace

@@ -2,9 +2,11 @@
 // graphics layer, with clicks fed into its records by a second thread as the window would.
 #include "layer_access.h"
 #include "mouse.h"
+#include "page_compare.h"
 #include "raster.h"
 #include "rulegraph.h"
 #include "usr_div_policy.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +26,14 @@ bool lit(int x, int y) {
     return layer_access::pixel(layer_access::active_page(), x, y) != 0;
 }
 
-// Pixels of the active page that differ from `expected`.
-long differing_pixels(const page& expected) {
-    long differ = 0;
-    for (int y = 0; y < page::height; ++y)
-        for (int x = 0; x < page::width; ++x)
-            differ += (layer_access::pixel(layer_access::active_page(), x, y) != 0) !=
-                      (expected.get(x, y) != 0);
-    return differ;
+// Where the active page differs from `expected`.
+page_compare::difference difference_from(const page& expected) {
+    return page_compare::compare(lit, [&](int x, int y) { return expected.get(x, y) != 0; });
 }
 
 // Waits, bounded, until the program's thread has drawn at (x, y).
 bool wait_lit(int x, int y) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!lit(x, y)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return polling::wait_until([&] { return lit(x, y); }, 5s, 1ms);
 }
 
 // A user at the window: each step runs once the previous one's effect shows.
@@ -64,15 +55,15 @@ public:
     // click made before that would replace the one being taken. Like a person, the user clicks
     // again while nothing shows: the program may not have started listening yet.
     void click_point(int x, int y) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        do {
-            press(WM_LBUTTONDOWN, x, y);
-            for (int i = 0; i < 100 && !lit(x + 2, y); ++i)
-                std::this_thread::sleep_for(1ms);
-        } while (!lit(x + 2, y) && std::chrono::steady_clock::now() < deadline);
-        EXPECT_TRUE(lit(x + 2, y)) << "no circle at " << x << ", " << y;
-        while (ismouseclick(WM_LBUTTONDOWN) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
+        const auto shows = [&] { return lit(x + 2, y); };
+        const bool taken = polling::wait_until(
+            [&] {
+                press(WM_LBUTTONDOWN, x, y);
+                return polling::wait_until(shows, 100ms, 1ms);
+            },
+            5s, 0ms);
+        EXPECT_TRUE(taken) << "no circle at " << x << ", " << y;
+        polling::wait_until([] { return !ismouseclick(WM_LBUTTONDOWN); }, 5s, 1ms);
     }
 
 private:
@@ -130,7 +121,7 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     layer_access::feed_mouse(WM_RBUTTONDOWN, 6, 6, 10);
     pair_coord got;
     {
-        user u([](user& u) {
+        user person([](user& u) {
             u.click_point(100, 300);
             u.press(WM_LBUTTONDOWN, 540, 310);
         });
@@ -144,7 +135,8 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     raster::arc(expected, 100, 300, 0, 360, 2, WHITE);
     raster::arc(expected, 540, 310, 0, 360, 2, WHITE);
     raster::line(expected, 100, 300, 540, 310, WHITE);
-    EXPECT_EQ(differing_pixels(expected), 0) << "two whole circles and the line, nothing else";
+    EXPECT_TRUE(difference_from(expected).none())
+        << difference_from(expected) << ": two whole circles and the line, nothing else";
     EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "the second click stays pending";
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "other kinds are not touched";
 }
@@ -158,7 +150,7 @@ v_paircoord pieces(u_div_policy& policy) {
 TEST_F(window_parts, capture_measures_clicks_against_the_reference_segment) {
     std::unique_ptr<u_div_policy> policy;
     {
-        user u([](user& u) {
+        user person([](user& u) {
             EXPECT_TRUE(wait_lit(215, 239)) << "reference circle at (213, 239)";
             EXPECT_TRUE(wait_lit(428, 239)) << "reference circle at (426, 239)";
             EXPECT_FALSE(lit(320, 239)) << "nothing joins the reference circles";
@@ -192,22 +184,20 @@ TEST_F(window_parts, capture_draws_the_polyline_click_by_click) {
             raster::line(expected, clicks[i - 1][0], clicks[i - 1][1], clicks[i][0], clicks[i][1],
                          WHITE);
     }
-    long differ = -1;
+    page_compare::difference differ;
     moveto(600, 20);
     {
-        user u([&](user& u) {
+        user person([&](user& u) {
             EXPECT_TRUE(wait_lit(215, 239));
             for (const auto& c : clicks)
                 u.click_point(c[0], c[1]);
-            const auto deadline = std::chrono::steady_clock::now() + 5s;
-            while ((differ = differing_pixels(expected)) != 0 &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(1ms);
+            polling::wait_until([&] { return (differ = difference_from(expected)).none(); }, 5s,
+                                1ms);
             u.press(WM_RBUTTONDOWN, 600, 400);
         });
         u_div_policy policy;
     }
-    EXPECT_EQ(differ, 0) << "pixels differ from the circles and the polyline";
+    EXPECT_TRUE(differ.none()) << differ << " from the circles and the polyline";
 }
 
 // A right click recorded before the capture ends it at its first pass, with no entries.
@@ -225,7 +215,7 @@ TEST_F(window_parts, capture_ends_at_once_on_an_earlier_right_click) {
 TEST_F(window_parts, capture_ends_after_the_left_click_being_taken) {
     std::unique_ptr<u_div_policy> policy;
     {
-        user u([](user& u) {
+        user person([](user& u) {
             EXPECT_TRUE(wait_lit(215, 239));
             u.click_point(213, 26);
             // Straight right, twice the reference segment's length: (0, 2).

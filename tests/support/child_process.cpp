@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -225,11 +224,10 @@ void child_process::read_loop() {
         }
         if (count == 0 || m_stop_reading)
             return;
-        // Wakes now and then to notice m_stop_reading and to sample memory use.
+        // Wakes now and then to notice m_stop_reading.
         int ready = poll(fds, count, 50);
         if (ready < 0 && errno != EINTR)
             return;
-        peak_rss_kib();
         for (int i = 0; i < count && ready > 0; ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -305,8 +303,7 @@ bool child_process::wait_for_stderr(std::string_view needle, std::chrono::millis
 }
 
 bool child_process::reap(bool block) {
-    // Held across wait4 so that the reader's /proc sampling never sees the pid once it is free
-    // for reuse. Blocking is only asked for after SIGKILL, so it is short.
+    // Blocking is only asked for after SIGKILL, so it is short.
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_status)
         return true;
@@ -320,8 +317,8 @@ bool child_process::reap(bool block) {
         return false;
     if (r == m_pid) {
         m_status = decode(status);
-        m_final_cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        m_status->cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     } else {
         m_status = exit_status{false, 0, 0}; // reaped elsewhere; nothing more to learn
     }
@@ -339,7 +336,6 @@ std::optional<exit_status> child_process::wait_for_exit(std::chrono::millisecond
     }
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!reap(false)) {
-        peak_rss_kib();
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return std::nullopt;
@@ -362,62 +358,6 @@ void child_process::kill() {
     ::kill(-m_pid, SIGKILL);
     ::kill(m_pid, SIGKILL);
     reap(true);
-}
-
-std::optional<long> child_process::peak_rss_kib() const {
-    // The kernel's own peak for a reaped child also counts the parent's memory that the fork
-    // copied before exec, so the peak comes from /proc samples taken while it ran.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_status && m_pid > 0) {
-        if (auto now = read_peak_rss_kib(m_pid))
-            m_peak_rss_kib = std::max(m_peak_rss_kib, *now);
-    }
-    if (m_peak_rss_kib == 0)
-        return std::nullopt;
-    return m_peak_rss_kib;
-}
-
-std::optional<double> child_process::cpu_seconds() const {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_status)
-            return m_final_cpu_seconds;
-    }
-    return m_pid > 0 ? read_cpu_seconds(m_pid) : std::nullopt;
-}
-
-std::optional<long> read_peak_rss_kib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::stol(line.substr(6));
-    }
-    return std::nullopt;
-}
-
-std::optional<double> read_cpu_seconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return std::nullopt;
-    // The command name in parentheses may contain spaces; fields after it are plain.
-    auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    // After the name: state is field 3, utime field 14, stime field 15.
-    unsigned long long utime = 0, stime = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14)
-            utime = std::stoull(field);
-        else if (index == 15)
-            stime = std::stoull(field);
-    }
-    if (!fields)
-        return std::nullopt;
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 } // namespace process_support

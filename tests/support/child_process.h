@@ -39,6 +39,7 @@ struct exit_status {
     bool exited = false; // true: `code` is the exit status; false: killed by `signal`
     int code = 0;
     int signal = 0;
+    double cpu_seconds = 0; // user and system CPU time, from the kernel's account at the end
 
     bool success() const { return exited && code == 0; }
     std::string describe() const; // "exit 3", "signal 9 (Killed)"
@@ -89,11 +90,6 @@ public:
     // SIGKILL to the child and anything it started in its process group, then reaps it.
     void kill();
 
-    // Peak resident memory in KiB and user+system CPU time in seconds: read from /proc while
-    // the child runs, from the kernel's accounting once it has been reaped.
-    std::optional<long> peak_rss_kib() const;
-    std::optional<double> cpu_seconds() const;
-
 private:
     struct stream {
         int fd = -1;
@@ -109,20 +105,14 @@ private:
     std::string m_error;
     int m_stdin = -1;
 
-    mutable std::mutex m_mutex; // guards both streams' text and ended, and the fields below
+    mutable std::mutex m_mutex; // guards both streams' text and ended, and the status
     mutable std::condition_variable m_changed;
     stream m_out;
     stream m_err;
     std::optional<exit_status> m_status;
-    mutable long m_peak_rss_kib = 0; // highest VmHWM seen while running
-    double m_final_cpu_seconds = 0;
 
     std::atomic<bool> m_stop_reading{false};
     std::thread m_reader;
 };
-
-// Read from /proc/PID for any running process; no value if it is gone or the field is missing.
-std::optional<long> read_peak_rss_kib(pid_t pid);
-std::optional<double> read_cpu_seconds(pid_t pid);
 
 } // namespace process_support

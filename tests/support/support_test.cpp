@@ -1,6 +1,7 @@
 // Tests of the support library against a bare Xlib window (probe_window) and small shell
 // programs. The window tests need an X server in $DISPLAY, e.g. Xvfb.
 #include "child_process.h"
+#include "wait_until.h"
 #include "x_client.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_P(probe_placement, is_found_measured_and_clicked_in_window_coordinates) {
 INSTANTIATE_TEST_SUITE_P(modes, probe_placement,
                          ::testing::Values(placement{"plain", 0, 0}, placement{"net", 0, 0},
                                            placement{"framed", 70, 70}),
-                         [](const auto& info) { return std::string(info.param.mode); });
+                         [](const auto& param_info) { return std::string(param_info.param.mode); });
 
 // Two windows with one title, as when another copy of a program is running: the pid picks the
 // test's own.
@@ -167,7 +168,7 @@ TEST_F(probe_window, close_box_ends_the_program_with_status_zero) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->success()) << status->describe();
     EXPECT_NE(m_probe->stdout_text().find("closing\n"), std::string::npos);
-    EXPECT_TRUE(x_support::wait_until([&] { return !m_x.window_exists(m_win); }, 5s));
+    EXPECT_TRUE(polling::wait_until([&] { return !m_x.window_exists(m_win); }, 5s));
 }
 
 // Requests about a window that does not exist fail quietly instead of ending the process, and
@@ -176,7 +177,7 @@ TEST_F(probe_window, a_missing_window_is_reported_not_fatal) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(m_x.close_window(m_win));
     ASSERT_TRUE(m_probe->wait_for_exit(10s));
-    ASSERT_TRUE(x_support::wait_until([&] { return !m_x.window_exists(m_win); }, 5s));
+    ASSERT_TRUE(polling::wait_until([&] { return !m_x.window_exists(m_win); }, 5s));
     EXPECT_FALSE(m_x.geometry(m_win));
     EXPECT_TRUE(m_x.capture(m_win).empty());
     EXPECT_FALSE(m_x.click(m_win, 1, 1));
@@ -187,6 +188,32 @@ TEST_F(probe_window, a_missing_window_is_reported_not_fatal) {
     EXPECT_EQ(m_x.find_window(m_title, 300ms), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
     EXPECT_TRUE(m_x.window_exists(m_x.root()));
+}
+
+// A client whose display did not open fails every call in the same way instead of crashing.
+TEST(x_client, without_a_connection_every_call_fails) {
+    x_client x(":65000");
+    ASSERT_FALSE(x.ok());
+    const x_support::window_id win = 1;
+    EXPECT_EQ(x.find_window("any", 0ms), 0u);
+    EXPECT_EQ(x.window_pid(win), 0);
+    EXPECT_EQ(x.title(win), "");
+    EXPECT_FALSE(x.geometry(win));
+    EXPECT_FALSE(x.move(win, 1, 1));
+    EXPECT_FALSE(x.press(1));
+    EXPECT_FALSE(x.release(1));
+    EXPECT_FALSE(x.click(win, 1, 1));
+    EXPECT_FALSE(x.focus(win));
+    EXPECT_FALSE(x.key("a"));
+    EXPECT_FALSE(x.type("a"));
+    EXPECT_TRUE(x.capture(win).empty());
+    EXPECT_FALSE(x.close_window(win));
+    EXPECT_FALSE(x.destroy_window(win));
+    EXPECT_FALSE(x.kill_client(win));
+    EXPECT_FALSE(x.move_resize(win, 640, 480));
+    EXPECT_FALSE(x.window_exists(win));
+    EXPECT_FALSE(x.is_viewable(win));
+    x.sync();
 }
 
 TEST(child_process, echoes_stdin_and_reports_a_clean_exit) {
@@ -272,7 +299,7 @@ TEST(child_process, destructor_kills_the_child_and_its_descendants) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
     EXPECT_FALSE(alive(child));
-    EXPECT_TRUE(x_support::wait_until([&] { return !alive(grandchild); }, 5s));
+    EXPECT_TRUE(polling::wait_until([&] { return !alive(grandchild); }, 5s));
 }
 
 TEST(child_process, output_waits_honour_the_offset_and_stop_at_end_of_stream) {
@@ -291,41 +318,6 @@ TEST(child_process, collects_large_output_on_both_streams) {
     ASSERT_TRUE(sh.wait_for_exit(10s));
     EXPECT_EQ(sh.stdout_text().size(), 1000000u);
     EXPECT_EQ(sh.stderr_text().size(), 300000u);
-}
-
-TEST(child_process, measures_cpu_time_and_peak_memory_of_the_child_alone) {
-    const auto start = std::chrono::steady_clock::now();
-    child_process busy({"sh", "-c", "while :; do :; done"});
-    ASSERT_TRUE(busy.started());
-    // On a loaded machine the busy child gets the CPU late, so the test waits until the child's
-    // time has grown by a fifth of a second; the test's own process, which mostly sleeps
-    // meanwhile, would take far longer than the wait to get there.
-    const std::optional<double> first = busy.cpu_seconds();
-    ASSERT_TRUE(first);
-    std::optional<double> cpu;
-    EXPECT_TRUE(x_support::wait_until(
-        [&] {
-            cpu = busy.cpu_seconds();
-            return cpu && *cpu > *first + 0.2;
-        },
-        10s, 50ms));
-    auto rss = busy.peak_rss_kib();
-    ASSERT_TRUE(cpu);
-    ASSERT_TRUE(rss);
-    // One thread uses no more CPU time than the time that has passed since it started.
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(*cpu, elapsed.count() + 0.05);
-    // sh needs a few MiB; the test binary it was forked from is far larger under sanitizers.
-    EXPECT_GT(*rss, 100);
-    EXPECT_LT(*rss, 64 * 1024);
-    busy.kill();
-    auto cpu_after = busy.cpu_seconds();
-    ASSERT_TRUE(cpu_after);
-    EXPECT_GE(*cpu_after + 0.02, *cpu);
-    auto rss_after = busy.peak_rss_kib(); // the peak seen while it ran
-    ASSERT_TRUE(rss_after);
-    EXPECT_GE(*rss_after, *rss);
-    EXPECT_LT(*rss_after, 64 * 1024);
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 //
 // Xlib's headers are kept out of this one: their macros (None, Bool, Status...) break
 // GoogleTest and other headers included after them.
+//
+// Every call fails the same way on a client whose connection did not open: false, 0, an empty
+// title or image, no geometry; sync() does nothing. The members are defined by concern:
+// x_client.cpp (the connection), window_queries.cpp, window_changes.cpp, x_input.cpp
+// (synthesized pointer and keys) and image.cpp (reading pixels back).
 #pragma once
 
+#include "image.h"
+
 #include <chrono>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 struct _XDisplay; // Xlib's Display
 
@@ -20,24 +24,6 @@ using namespace std::chrono_literals;
 
 // An X window id; the same type as Xlib's Window.
 using window_id = unsigned long;
-
-// Pixels of a window, row by row, each 0xRRGGBB.
-struct image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;
-
-    bool empty() const { return rgb.empty(); }
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    // Colour at (x, y); 0 (black) outside the image.
-    std::uint32_t at(int x, int y) const;
-    // Pixels of exactly `colour` in the rectangle, clipped to the image.
-    long count(std::uint32_t colour, int x, int y, int w, int h) const;
-    long count(std::uint32_t colour) const { return count(colour, 0, 0, width, height); }
-    // Pixels that are not black in the rectangle, clipped to the image.
-    long count_lit(int x, int y, int w, int h) const;
-    bool is_lit(int x, int y) const { return at(x, y) != 0; }
-};
 
 // Where a window is on the root window and how big it is.
 struct window_geometry {
@@ -123,10 +109,5 @@ private:
     window_id m_root = 0;
     int m_screen = 0;
 };
-
-// Polls `predicate` until it holds or `timeout` has passed; the predicate is tried at least once
-// and once more at the deadline.
-bool wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,
-                std::chrono::milliseconds poll_interval = 10ms);
 
 } // namespace x_support
