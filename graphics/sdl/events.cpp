@@ -39,10 +39,10 @@ void event_handler::mouse(int kind, int wx, int wy, Uint32 ms) {
     m_state.m_input.mouse(kind, x, y, ms);
 }
 
-// SDL gives a press the place of the last motion that it saw, and a window moved under a still
-// pointer makes none: the pointer's place over the window is taken again from its place on the
-// screen, and counts as motion while it is over the window.
-void event_handler::window_moved(Uint32 ms) {
+// SDL gives a press the place of the last motion that it saw, and a window moved or resized
+// under a still pointer makes none: the pointer's place over the window is taken again from its
+// place on the screen, and counts as motion while it is over the window.
+void event_handler::pointer_from_screen(Uint32 ms) {
     int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(m_window, &wx, &wy);
@@ -83,11 +83,12 @@ bool event_handler::handle(const SDL_Event& e) {
             window_end::window_closed();
             return false;
         case SDL_WINDOWEVENT_MOVED:
-            window_moved(e.window.timestamp);
+            pointer_from_screen(e.window.timestamp);
             return false;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             keep_bounded();
+            pointer_from_screen(e.window.timestamp); // the page's scale and place changed
             return true;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:

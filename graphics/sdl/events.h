@@ -18,7 +18,7 @@ public:
 private:
     window_layout::frame current_frame() const;
     void mouse(int kind, int wx, int wy, Uint32 ms);
-    void window_moved(Uint32 ms);
+    void pointer_from_screen(Uint32 ms);
     void keep_bounded();
 
     layer_state& m_state;
@@ -26,7 +26,7 @@ private:
     int m_refused_w = 0; // the last size out of bounds that the window was set back from
     int m_refused_h = 0;
     // The pointer in window coordinates, where presses and the wheel are taken: its last motion
-    // or, after the window moved, its place on the screen.
+    // or, after the window moved or was resized, its place on the screen.
     int m_pointer_x = 0;
     int m_pointer_y = 0;
 };
