@@ -39,6 +39,20 @@ void event_handler::mouse(int kind, int wx, int wy, Uint32 ms) {
     m_state.m_input.mouse(kind, x, y, ms);
 }
 
+// SDL gives a press the place of the last motion that it saw, and a window moved or resized
+// under a still pointer makes none: the pointer's place over the window is taken again from its
+// place on the screen, and counts as motion while it is over the window.
+void event_handler::pointer_from_screen(Uint32 ms) {
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(m_window, &wx, &wy);
+    SDL_GetWindowSize(m_window, &w, &h);
+    m_pointer_x = gx - wx;
+    m_pointer_y = gy - wy;
+    if (m_pointer_x >= 0 && m_pointer_y >= 0 && m_pointer_x < w && m_pointer_y < h)
+        mouse(WM_MOUSEMOVE, m_pointer_x, m_pointer_y, ms);
+}
+
 // Window managers keep the window within its least and largest size; without one, someone else
 // may still resize it beyond them. It is set back once; a size that comes back at once is
 // insisted on, and kept rather than fought over.
@@ -68,9 +82,13 @@ bool event_handler::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
             window_end::window_closed();
             return false;
+        case SDL_WINDOWEVENT_MOVED:
+            pointer_from_screen(e.window.timestamp);
+            return false;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             keep_bounded();
+            pointer_from_screen(e.window.timestamp); // the page's scale and place changed
             return true;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -80,15 +98,17 @@ bool event_handler::handle(const SDL_Event& e) {
             return false;
         }
     case SDL_MOUSEMOTION:
-        mouse(WM_MOUSEMOVE, e.motion.x, e.motion.y, e.motion.timestamp);
+        m_pointer_x = e.motion.x;
+        m_pointer_y = e.motion.y;
+        mouse(WM_MOUSEMOVE, m_pointer_x, m_pointer_y, e.motion.timestamp);
         return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (const int kind = button_kind(e.button.button, e.type == SDL_MOUSEBUTTONDOWN))
-            mouse(kind, e.button.x, e.button.y, e.button.timestamp);
+            mouse(kind, m_pointer_x, m_pointer_y, e.button.timestamp);
         return false;
     case SDL_MOUSEWHEEL:
-        mouse(WM_MOUSEWHEEL, e.wheel.mouseX, e.wheel.mouseY, e.wheel.timestamp);
+        mouse(WM_MOUSEWHEEL, m_pointer_x, m_pointer_y, e.wheel.timestamp);
         return false;
     case SDL_TEXTINPUT:
         m_state.m_input.text(e.text.text);

@@ -4,6 +4,7 @@
 // SDL.
 #include "platform.h"
 
+#include "broken_pipe.h"
 #include "display_probe.h"
 #include "events.h"
 #include "graphics.h"
@@ -82,6 +83,7 @@ public:
 
 private:
     int open() {
+        broken_pipe::block_on_this_thread(); // before SDL starts threads of its own
         if (!display_probe::choose_video_driver())
             return grNotDetected;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

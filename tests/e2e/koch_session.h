@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -100,9 +101,11 @@ inline page_compare::difference difference_from(const image& shot, const std::ve
 // One run of the program, driven as a person would.
 class koch_session {
 public:
+    // `env` changes the program's environment further.
     explicit koch_session(const std::string& typed,
-                          process_support::stderr_to err = process_support::stderr_to::pipe)
-        : m_proc({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}, {}, err) {
+                          process_support::stderr_to err = process_support::stderr_to::pipe,
+                          std::vector<process_support::env_change> env = {})
+        : m_proc({KOCH_BINARY}, with_x11_only(std::move(env)), {}, err) {
         EXPECT_TRUE(m_proc.started()) << m_proc.error();
         m_proc.write_stdin(typed);
     }
@@ -185,6 +188,12 @@ public:
     child_process& proc() { return m_proc; }
 
 private:
+    static std::vector<process_support::env_change>
+    with_x11_only(std::vector<process_support::env_change> env) {
+        env.push_back(env_unset("WAYLAND_DISPLAY"));
+        return env;
+    }
+
     x_support::x_client m_x; // connected before the program starts
     child_process m_proc;
     x_support::window_id m_win = 0;

@@ -1,0 +1,147 @@
+// The layer's window moved, reparented or resized under a still pointer, as a keyboard move,
+// another program or a window manager does: the pointer's place over the page follows at once,
+// and the next click is recorded there.
+#include "graphics.h"
+#include "wait_until.h"
+#include "x_client.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+// Xlib last: its macros clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using polling::wait_until;
+using x_support::window_geometry;
+using x_support::x_client;
+
+enum class change { moved, reparented, frame_moved, resized };
+
+struct change_case {
+    const char* name;
+    change how;
+    int x, y; // the page pixel under the pointer afterwards; (200, 300) before
+};
+
+void PrintTo(const change_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class still_pointer : public testing::TestWithParam<change_case> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_x.ok()) << "no X display; run under Xvfb with DISPLAY set";
+        int driver = DETECT, mode = 0;
+        initgraph(&driver, &mode, "");
+        ASSERT_EQ(graphresult(), grOk);
+        m_win = m_x.find_window("Windows BGI", 10s, getpid());
+        ASSERT_NE(m_win, 0u);
+        ASSERT_TRUE(m_x.focus(m_win));
+    }
+    void TearDown() override {
+        closegraph(-2);
+        if (m_parent != 0)
+            XDestroyWindow(m_x.display(), m_parent);
+        m_x.sync();
+    }
+
+    // Puts the window into a new parent window, at (10, 10) in it, as a window manager puts a
+    // window into its frame; the parent stands at (x, y) on the screen.
+    void reparent(int x, int y) {
+        Display* d = m_x.display();
+        m_parent = XCreateSimpleWindow(d, m_x.root(), x, y, 1400, 1000, 0, 0, 0);
+        XMapWindow(d, m_parent);
+        XReparentWindow(d, m_win, m_parent, 10, 10);
+    }
+    bool has_geometry(const window_geometry& want) {
+        return wait_until(
+            [&] {
+                const auto g = m_x.geometry(m_win);
+                return g && g->root_x == want.root_x && g->root_y == want.root_y &&
+                       g->width == want.width && g->height == want.height;
+            },
+            5s);
+    }
+    bool pointer_at(int x, int y) {
+        return wait_until([&] { return mousex() == x && mousey() == y; }, 5s);
+    }
+
+    x_client m_x;
+    x_support::window_id m_win = 0;
+    x_support::window_id m_parent = 0; // the window that the test reparents the layer's into
+};
+
+TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
+    const change_case& c = GetParam();
+    Display* d = m_x.display();
+    if (c.how == change::frame_moved) {
+        const auto g = m_x.geometry(m_win);
+        ASSERT_TRUE(g);
+        reparent(g->root_x - 10, g->root_y - 10);
+        m_x.sync();
+        ASSERT_TRUE(has_geometry(*g));
+        ASSERT_TRUE(wait_until([&] { return m_x.is_viewable(m_win); }, 5s));
+    }
+    ASSERT_TRUE(m_x.move(m_win, 200, 300));
+    ASSERT_TRUE(pointer_at(200, 300));
+    const auto before = m_x.geometry(m_win);
+    ASSERT_TRUE(before);
+    // The window ends up 50 to the right of and 30 below where it was, or twice as large.
+    window_geometry after = *before;
+    after.root_x += 50;
+    after.root_y += 30;
+    switch (c.how) {
+    case change::moved:
+        XMoveWindow(d, m_win, after.root_x, after.root_y);
+        break;
+    case change::reparented:
+        reparent(after.root_x - 10, after.root_y - 10);
+        break;
+    case change::frame_moved: {
+        // The window does not move within its frame: a window manager tells it its new place on
+        // the screen by a ConfigureNotify of its own.
+        XMoveWindow(d, m_parent, after.root_x - 10, after.root_y - 10);
+        XEvent e{};
+        e.xconfigure.type = ConfigureNotify;
+        e.xconfigure.event = m_win;
+        e.xconfigure.window = m_win;
+        e.xconfigure.x = after.root_x;
+        e.xconfigure.y = after.root_y;
+        e.xconfigure.width = after.width;
+        e.xconfigure.height = after.height;
+        XSendEvent(d, m_win, False, StructureNotifyMask, &e);
+        break;
+    }
+    case change::resized:
+        after = *before;
+        after.width = 1280;
+        after.height = 960;
+        XResizeWindow(d, m_win, after.width, after.height);
+        break;
+    }
+    m_x.sync();
+    ASSERT_TRUE(has_geometry(after));
+    EXPECT_TRUE(pointer_at(c.x, c.y)) << "the pointer stays at " << mousex() << ", " << mousey();
+    clearmouseclick(WM_LBUTTONDOWN);
+    ASSERT_TRUE(m_x.press(1) && m_x.release(1));
+    EXPECT_TRUE(wait_until([] { return ismouseclick(WM_LBUTTONDOWN); }, 5s));
+    EXPECT_TRUE(pointer_at(c.x, c.y)) << "the click recorded at " << mousex() << ", " << mousey();
+}
+
+// Twice the size shows the page at twice the scale, from the window's top left.
+INSTANTIATE_TEST_SUITE_P(window, still_pointer,
+                         testing::Values(change_case{"moved", change::moved, 150, 270},
+                                         change_case{"reparented", change::reparented, 150, 270},
+                                         change_case{"in_a_frame_that_moved", change::frame_moved,
+                                                     150, 270},
+                                         change_case{"resized", change::resized, 100, 150}),
+                         [](const testing::TestParamInfo<change_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+} // namespace
