@@ -1,6 +1,7 @@
 // The depth read at the process level: hostile console input gives either a depth (and then,
 // with no display to open a window on, the graphics error) or the clear message and status 2.
 #include "child_process.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,13 @@
 #include <string>
 
 using namespace std::chrono_literals;
+using e2e::console_text;
 using process_support::child_process;
 using process_support::env_unset;
 
 namespace {
 
-const std::string prompt = "vvedite glubinu fractala (luchshe ~5)\n";
+const std::string prompt = console_text("vvedite glubinu fractala (luchshe ~5)\n");
 
 struct console_case {
     const char* what;
@@ -22,9 +24,9 @@ struct console_case {
     const char* message; // on stderr for status 2, on stdout for status 1
 };
 
-const std::string refused = "koch: the depth must be a whole number\n";
-const std::string too_deep = "koch: the depth must be at most 1000\n";
-const std::string no_window = "graph error, exit\n";
+const std::string refused = console_text("koch: the depth must be a whole number\n");
+const std::string too_deep = console_text("koch: the depth must be at most 1000\n");
+const std::string no_window = console_text("graph error, exit\n");
 
 const console_case console_cases[] = {
     {"closed at once", "", 2, refused.c_str()},
@@ -55,7 +57,8 @@ class console : public testing::TestWithParam<console_case> {};
 
 TEST_P(console, gives_a_defined_outcome) {
     const console_case& c = GetParam();
-    child_process koch({KOCH_BINARY}, {env_unset("DISPLAY"), env_unset("WAYLAND_DISPLAY")});
+    child_process koch(e2e::program_command(),
+                       {env_unset("DISPLAY"), env_unset("WAYLAND_DISPLAY")});
     ASSERT_TRUE(koch.started()) << koch.error();
     koch.write_stdin(c.typed, 10s); // may stop early: the program stops reading at the number
     koch.close_stdin();

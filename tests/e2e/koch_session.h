@@ -5,6 +5,7 @@
 
 #include "child_process.h"
 #include "fixtures.h"
+#include "program.h"
 #include "x_client.h"
 
 #include "fractal_printer.h"
@@ -29,7 +30,7 @@ using process_support::env_unset;
 using x_support::image;
 using x_support::wait_until;
 
-inline const char* const prompt = "vvedite glubinu fractala (luchshe ~5)\n";
+inline const std::string prompt = console_text("vvedite glubinu fractala (luchshe ~5)\n");
 // The window's texts, letter for letter, and where each stands.
 struct window_text {
     int y;
@@ -114,7 +115,7 @@ class koch_session {
 public:
     explicit koch_session(const std::string& typed,
                           process_support::stderr_to err = process_support::stderr_to::pipe)
-        : m_proc({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}, {}, err) {
+        : m_proc(program_command(), {env_unset("WAYLAND_DISPLAY")}, {}, err) {
         EXPECT_TRUE(m_proc.started()) << m_proc.error();
         m_proc.write_stdin(typed);
     }

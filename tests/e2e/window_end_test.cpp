@@ -33,7 +33,7 @@ class closed_descriptors : public dialogue, public testing::WithParamInterface<s
 TEST_P(closed_descriptors, are_reopened_on_dev_null) {
     x_client x;
     ASSERT_TRUE(x.ok());
-    child_process koch({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}, GetParam());
+    child_process koch(program_command(), {env_unset("WAYLAND_DISPLAY")}, GetParam());
     ASSERT_TRUE(koch.started()) << koch.error();
     koch.write_stdin("2\n");
     const auto win = x.find_window("Windows BGI", 10s, koch.pid());
@@ -105,7 +105,8 @@ TEST_P(losing, ends_the_run_with_its_status) {
     ASSERT_TRUE(status->exited) << status->describe();
     EXPECT_EQ(status->code, c.status);
     EXPECT_EQ(run.proc().stdout_text(), prompt);
-    const std::string lost = "koch: lost the connection to the display " + server.display() + "\n";
+    const std::string lost =
+        console_text("koch: lost the connection to the display " + server.display() + "\n");
     EXPECT_EQ(run.proc().stderr_text(), c.status == 3 ? lost : "");
 }
 
