@@ -39,5 +39,7 @@ start_private_wine() {
 }
 
 stop_private_wine() {
+    [ -n "${wine_server:-}" ] || return 0
+    # Gone already when nothing used it lately; that is no failure.
     "$wine_server" -k 2>/dev/null || true
 }
