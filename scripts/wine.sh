@@ -36,6 +36,13 @@ start_private_wine() {
         fi
     fi
     "$wine_server" -p
+    # Wine's background services start with the first program of a server's run and keep its
+    # standard streams: started here on /dev/null, so that no test's pipe stays open after its
+    # program has ended.
+    if ! "$loader" wineboot </dev/null >/dev/null 2>&1; then
+        echo "wine's services did not start" >&2
+        return 1
+    fi
 }
 
 stop_private_wine() {
