@@ -133,6 +133,16 @@ TEST_F(dialogue, closing_the_window_ends_with_status_0) {
         ASSERT_TRUE(status);
         EXPECT_TRUE(status->success()) << status->describe();
     }
+    {
+        koch_session capturing_the_generator("3\n");
+        ASSERT_TRUE(capturing_the_generator.open());
+        ASSERT_TRUE(capturing_the_generator.mark_base(base_start, base_end));
+        ASSERT_TRUE(capturing_the_generator.click_point(fixtures::reference_start));
+        capturing_the_generator.close();
+        const auto status = capturing_the_generator.wait_exit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(status->success()) << status->describe();
+    }
     koch_session waiting_for_key("1\n");
     ASSERT_TRUE(waiting_for_key.open());
     ASSERT_TRUE(waiting_for_key.mark_base(base_start, base_end));
