@@ -3,6 +3,8 @@
 #   scripts/setup.sh run     what building and running the program needs
 #   scripts/setup.sh test    that, plus the test suite, sanitizer and fuzzing builds
 #   scripts/setup.sh bench   that, plus the benchmarks
+#   scripts/setup.sh windows       the cross-build of koch.exe (mingw-w64)
+#   scripts/setup.sh windows-test  that, plus wine and GoogleTest's sources for its tests
 set -euo pipefail
 
 purpose=${1:-run}
@@ -17,8 +19,10 @@ case "$purpose" in
 run) ;;
 test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
+windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
+windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 *)
-    echo "usage: scripts/setup.sh run|test|bench" >&2
+    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test" >&2
     exit 2
     ;;
 esac

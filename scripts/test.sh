@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite: the plain build, the suite again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window tests under
-# ThreadSanitizer, and a short fuzzing run of the engine. Then it builds, without running, the
-# two configurations that nothing else builds: the headless-only one and the benchmarks.
+# Sets up, builds and runs the whole test suite: the plain build, the Windows build under wine,
+# the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window
+# tests under ThreadSanitizer, and a short fuzzing run of the engine. Then it builds, without
+# running, the two configurations that nothing else builds: the headless-only one and the
+# benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -34,9 +35,26 @@ stage_start=$SECONDS
 stage_done() { echo "-- $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
 
 echo "== plain build"
-configure_and_build build -DCMAKE_BUILD_TYPE=Release
+# Without the Windows build's end-to-end tests, which the Windows stage adds to this build.
+configure_and_build build -DCMAKE_BUILD_TYPE=Release -DKOCH_WINDOWS_EXE=
 run_suite build || status=1
 stage_done "plain build and suite"
+
+echo "== Windows build under wine"
+# koch.exe and the unit tests that need no X server, cross-built and run under wine; then the
+# end-to-end tests, built on Linux, driving koch.exe under wine on the private Xvfb.
+source scripts/wine.sh
+windows_stage() {
+    bash scripts/windows.sh tests &&
+        start_private_wine &&
+        (cd build-windows && ctest --output-on-failure -j"$jobs") &&
+        configure_and_build build -DKOCH_WINDOWS_EXE="$PWD/build-windows/koch.exe" \
+            -DKOCH_WINE="$(wine_loader)" &&
+        (cd build && ctest --output-on-failure -L needs-wine)
+}
+windows_stage || status=1
+stop_private_wine
+stage_done "Windows build and suite under wine"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=address

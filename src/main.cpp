@@ -6,17 +6,15 @@
 #include "graphics.h"
 #include "mouse.h"
 #include "painter.h"
+#include "process_start.h"
 #include "progress.h"
 #include "rulegraph.h"
 #include "terminal.h"
 #include "usr_div_policy.h"
 
-#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -24,21 +22,6 @@ namespace {
 // hundred kilobytes of the usual 8 MB, and any generator of two or more pieces needs
 // astronomically long before such depths matter.
 const int max_depth = 1000;
-
-// A standard descriptor that the program was started without would go to the next file opened,
-// the display connection among them, and console messages would then be written into that: each
-// closed one is put on /dev/null first.
-void reopen_closed_standard_descriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (null_fd > fd) {
-            dup2(null_fd, fd);
-            close(null_fd);
-        }
-    }
-}
 
 // The progress line of the draw under way, fed by the painter's counts.
 progress::meter* drawing = nullptr;
@@ -62,7 +45,7 @@ public:
 };
 
 int main(int argc, char** argv) {
-    reopen_closed_standard_descriptors();
+    process_start::prepare();
     if (command_line::answer(argc, argv, std::cout))
         return 0;
     messages_printer print;

@@ -28,7 +28,7 @@ class closed_descriptors : public dialogue, public testing::WithParamInterface<s
 TEST_P(closed_descriptors, are_reopened_on_dev_null) {
     x_client x;
     ASSERT_TRUE(x.ok());
-    child_process koch({KOCH_BINARY}, {env_unset("WAYLAND_DISPLAY")}, GetParam());
+    child_process koch(program_command(), {env_unset("WAYLAND_DISPLAY")}, GetParam());
     ASSERT_TRUE(koch.started()) << koch.error();
     koch.write_stdin("2\n");
     const auto win = x.find_window(expected::window_title, 10s, koch.pid());

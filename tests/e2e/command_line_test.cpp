@@ -1,6 +1,7 @@
 // What the program answers from its command line: the help and the version, each with status 0
 // and without the dialogue; any other argument leaves the dialogue as it is.
 #include "child_process.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class command_line : public testing::TestWithParam<argument_case> {};
 
 TEST_P(command_line, answers_help_and_version_and_ignores_the_rest) {
     const argument_case& c = GetParam();
-    std::vector<std::string> argv = {KOCH_BINARY};
+    std::vector<std::string> argv = e2e::program_command();
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     child_process koch(argv, {env_unset("DISPLAY"), env_unset("WAYLAND_DISPLAY")});
     ASSERT_TRUE(koch.started()) << koch.error();

@@ -2,6 +2,7 @@
 // with no display to open a window on, the graphics error) or the clear message and status 2.
 #include "child_process.h"
 #include "expected_texts.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,13 @@
 #include <string>
 
 using namespace std::chrono_literals;
+using e2e::console_text;
 using process_support::child_process;
 using process_support::env_unset;
 
 namespace {
 
-const std::string prompt = expected::prompt;
+const std::string prompt = console_text(expected::prompt);
 
 struct console_case {
     const char* what;
@@ -23,9 +25,9 @@ struct console_case {
     const char* message; // on stderr for status 2, on stdout for status 1
 };
 
-const std::string refused = expected::refused_depth;
-const std::string too_deep = expected::too_deep;
-const std::string no_window = expected::no_window;
+const std::string refused = console_text(expected::refused_depth);
+const std::string too_deep = console_text(expected::too_deep);
+const std::string no_window = console_text(expected::no_window);
 
 const console_case console_cases[] = {
     {"closed at once", "", 2, refused.c_str()},
@@ -56,7 +58,8 @@ class console : public testing::TestWithParam<console_case> {};
 
 TEST_P(console, gives_a_defined_outcome) {
     const console_case& c = GetParam();
-    child_process koch({KOCH_BINARY}, {env_unset("DISPLAY"), env_unset("WAYLAND_DISPLAY")});
+    child_process koch(e2e::program_command(),
+                       {env_unset("DISPLAY"), env_unset("WAYLAND_DISPLAY")});
     ASSERT_TRUE(koch.started()) << koch.error();
     koch.write_stdin(c.typed, 10s); // may stop early: the program stops reading at the number
     koch.close_stdin();

@@ -6,6 +6,7 @@
 #include "child_process.h"
 #include "expected_texts.h"
 #include "fixtures.h"
+#include "program.h"
 #include "wait_until.h"
 #include "x_client.h"
 
@@ -35,10 +36,11 @@ using x_support::image;
 using expected::base_prompt;
 using expected::closing_text;
 using expected::generator_prompts;
-using expected::prompt;
 using expected::text_margin;
 using expected::text_rows;
 using expected::window_text;
+// The console prompt as this build writes its line end.
+inline const std::string prompt = console_text(expected::prompt);
 
 using fixtures::base_end;
 using fixtures::base_start;
@@ -105,7 +107,7 @@ public:
     explicit koch_session(const std::string& typed,
                           process_support::stderr_to err = process_support::stderr_to::pipe,
                           std::vector<process_support::env_change> env = {})
-        : m_proc({KOCH_BINARY}, with_x11_only(std::move(env)), {}, err) {
+        : m_proc(program_command(), with_x11_only(std::move(env)), {}, err) {
         EXPECT_TRUE(m_proc.started()) << m_proc.error();
         m_proc.write_stdin(typed);
     }

@@ -45,7 +45,7 @@ TEST_P(losing, ends_the_run_with_its_status) {
     EXPECT_EQ(status->code, c.status);
     EXPECT_EQ(run.proc().stdout_text(), prompt);
     EXPECT_EQ(run.proc().stderr_text(),
-              c.status == 3 ? expected::lost_display(server.display()) : "");
+              c.status == 3 ? console_text(expected::lost_display(server.display())) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(window, losing, testing::ValuesIn(window_loss::cases), case_name());

@@ -15,6 +15,7 @@ namespace {
 const double pi_f = 3.1415927410125732;     // the single-precision pi, widened
 const double two_pi_f = 6.2831854820251465; // twice it
 const double half_pi = std::acos(0.0);
+const double pi_d = 3.14159265358979323846; // the double pi (M_PI is not standard C++)
 
 struct angle_case {
     const char* what;
@@ -63,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(edge_cases, angle_table, testing::ValuesIn(angle_cases)
 
 TEST(get_angle, constants_are_the_single_precision_pi) {
     // Straight left is the engine's pi: the single-precision one, not the double.
-    EXPECT_NE(coord_math::get_angle({100, 100}, {50, 100}), M_PI);
+    EXPECT_NE(coord_math::get_angle({100, 100}, {50, 100}), pi_d);
     EXPECT_EQ(coord_math::get_angle({100, 100}, {50, 100}), static_cast<double>(3.14159265f));
     // The one-pixel diagonal lies a little below the exact pi / 4.
     const double diag = coord_math::get_angle({100, 100}, {101, 99});
-    EXPECT_LT(diag, M_PI / 4);
-    EXPECT_NEAR(M_PI / 4 - diag, 1.7e-8, 0.2e-8);
+    EXPECT_LT(diag, pi_d / 4);
+    EXPECT_NEAR(pi_d / 4 - diag, 1.7e-8, 0.2e-8);
 }
 
 TEST(get_angle, stays_in_range_for_any_direction) {
@@ -88,11 +89,11 @@ TEST(get_angle, huge_differences_are_defined) {
     EXPECT_EQ(coord_math::get_angle({0, 0}, {-1e12, 0}), pi_f);
     EXPECT_EQ(coord_math::get_angle({0, 0}, {0, -1e12}), half_pi);
     // Equal components far beyond 2^31: a diagonal, as for small ones.
-    EXPECT_NEAR(coord_math::get_angle({-3e9, -3e9}, {3e9, 3e9}), two_pi_f - M_PI / 4, 1e-6);
+    EXPECT_NEAR(coord_math::get_angle({-3e9, -3e9}, {3e9, 3e9}), two_pi_f - pi_d / 4, 1e-6);
     // Saturated at 2^31 - 1 and -2^31: the magnitudes stay positive.
-    EXPECT_NEAR(coord_math::get_angle({0, 0}, {-4e9, 4e9}), pi_f + M_PI / 4, 1e-6);
+    EXPECT_NEAR(coord_math::get_angle({0, 0}, {-4e9, 4e9}), pi_f + pi_d / 4, 1e-6);
     const double with_inf = coord_math::get_angle({0, 0}, {inf, -inf});
-    EXPECT_NEAR(with_inf, M_PI / 4, 1e-6);
+    EXPECT_NEAR(with_inf, pi_d / 4, 1e-6);
     const double with_nan = coord_math::get_angle({0, 0}, {nan, 5});
     EXPECT_GE(with_nan, 0.0);
     EXPECT_LE(with_nan, two_pi_f);

@@ -8,6 +8,16 @@ namespace {
 
 const double pi_f = 3.1415927410125732;
 
+// cos and sin at run time, as the division takes them: folded by the compiler they would be the
+// correctly rounded values, which the maths library does not give everywhere (mingw's differ by
+// an ulp on some arguments).
+double run_time_cos(volatile double x) {
+    return std::cos(x);
+}
+double run_time_sin(volatile double x) {
+    return std::sin(x);
+}
+
 v_paircoord divide(const v_coord& table, coord a, coord b, int n_rec = 1, int max_l = 1) {
     u_div_policy policy(table);
     return policy.div_l(a, b, n_rec, max_l);
@@ -30,7 +40,7 @@ TEST(div_l, positive_offset_turns_toward_the_top_of_the_window) {
     EXPECT_EQ(got[0].first, coord(0, 100));
     // x is the rounding residue of 50 cos(pi / 2), formed in extended precision.
     const double residue =
-        static_cast<double>(static_cast<long double>(std::cos(std::acos(0.0))) * 0.5L * 100.0L);
+        static_cast<double>(static_cast<long double>(run_time_cos(std::acos(0.0))) * 0.5L * 100.0L);
     EXPECT_EQ(got[0].second.first, residue);
     EXPECT_GT(residue, 0.0);
     EXPECT_LT(residue, 1e-14);
@@ -45,7 +55,7 @@ TEST(div_l, single_precision_pi_moves_the_pieces) {
     EXPECT_NEAR(left[0].second.first - 50, 1.9e-13, 0.2e-13);
     EXPECT_GT(left[0].second.first, 50.0);
     EXPECT_NEAR(left[0].second.second, 4.37e-6, 0.02e-6);
-    EXPECT_EQ(left[0].second.second, static_cast<double>(-std::sin(pi_f) * 0.5L * 100.0L));
+    EXPECT_EQ(left[0].second.second, static_cast<double>(-run_time_sin(pi_f) * 0.5L * 100.0L));
 
     const v_paircoord right = divide({{0, 0}, {0, 1}}, {100, 200}, {400, 200});
     EXPECT_EQ(right, v_paircoord({{{100, 200}, {400, 200}}}));

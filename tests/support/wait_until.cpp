@@ -12,7 +12,11 @@ bool polling::wait_until(const std::function<bool()>& predicate, std::chrono::mi
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(poll_interval, deadline - now));
+        // Sleeps until the next try, however coarse the platform's sleep: Windows' may wake
+        // early, in whole milliseconds.
+        const auto next =
+            std::min<std::chrono::steady_clock::time_point>(now + poll_interval, deadline);
+        while (std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_until(next);
     }
 }

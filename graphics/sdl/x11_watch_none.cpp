@@ -1,0 +1,20 @@
+// A build without X11: SDL reports everything that matters through its own events, so there is
+// nothing to watch.
+#include "x11_watch.h"
+
+namespace x11_watch {
+
+void watch_errors() {}
+
+void note_window(SDL_Window*) {}
+void forget_window() {}
+
+bool destroyed_by_someone_else(const SDL_SysWMmsg*) {
+    return false;
+}
+
+std::string plain_visual(SDL_Window*) {
+    return {};
+}
+
+} // namespace x11_watch
