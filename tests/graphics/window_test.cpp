@@ -80,7 +80,7 @@ testing::AssertionResult shows_page(x_client& x, x_support::window_id win, int s
                 whole = differ.none() && frame_is_whole(shot, at);
                 return whole;
             },
-            20s, 50ms)) // a large window takes long to read back under the sanitizers
+            60s, 50ms)) // a large window takes long to read back under the sanitizers
         return testing::AssertionSuccess();
     if (!differ.none())
         return testing::AssertionFailure() << differ << " from the visual page";

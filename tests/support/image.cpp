@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace x_support {
 
@@ -81,6 +82,22 @@ image x_client::capture(Window win) {
     result.width = ximage->width;
     result.height = ximage->height;
     result.rgb.resize(static_cast<std::size_t>(result.width) * result.height);
+    // The usual 24-bit visual in 32-bit pixels of this machine's byte order is read as it is:
+    // a pixel at a time through Xlib takes seconds for the largest window under the sanitizers.
+    const std::uint32_t one = 1;
+    const bool host_lsb_first = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    if (ximage->bits_per_pixel == 32 && (ximage->byte_order == LSBFirst) == host_lsb_first &&
+        visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff) {
+        for (int y = 0; y < result.height; ++y) {
+            const char* row = ximage->data + static_cast<std::size_t>(y) * ximage->bytes_per_line;
+            std::uint32_t* out = &result.rgb[static_cast<std::size_t>(y) * result.width];
+            std::memcpy(out, row, static_cast<std::size_t>(result.width) * 4);
+            for (int x = 0; x < result.width; ++x)
+                out[x] &= 0xffffff;
+        }
+        XDestroyImage(ximage);
+        return result;
+    }
     for (int y = 0; y < result.height; ++y) {
         for (int x = 0; x < result.width; ++x) {
             unsigned long pixel = XGetPixel(ximage, x, y);
