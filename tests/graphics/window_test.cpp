@@ -341,8 +341,7 @@ TEST(window_bounds, a_window_resized_out_of_bounds_is_set_back) {
 // On a 30-bit screen, whose own visual the window's surface does not take, the page still shows,
 // scaled and between bars: through a window of the 32-bit visual that the server's compositing
 // extension adds and, without that extension, through SDL's renderer. The helper shows the page
-// and ends by its close box, as the graphics library under SDL's renderer keeps a few bytes until
-// the process ends that the leak checker would report.
+// and ends by its close box.
 class deep_screen : public ::testing::TestWithParam<bool> {};
 
 TEST_P(deep_screen, the_window_opens_and_shows_the_page) {
