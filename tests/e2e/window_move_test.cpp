@@ -32,7 +32,7 @@ TEST_P(moved_window, a_click_lands_under_the_still_pointer) {
     }
     x_client x;
     ASSERT_TRUE(x.ok());
-    const auto win = x.find_window("Windows BGI", 10s, run.proc().pid());
+    const auto win = x.find_window(expected::window_title, 10s, run.proc().pid());
     ASSERT_NE(win, 0u);
     run.move(200, 300);
     const auto before = x.geometry(win);

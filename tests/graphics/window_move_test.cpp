@@ -1,6 +1,7 @@
 // The layer's window moved, reparented or resized under a still pointer, as a keyboard move,
 // another program or a window manager does: the pointer's place over the page follows at once,
 // and the next click is recorded there.
+#include "expected_texts.h"
 #include "graphics.h"
 #include "wait_until.h"
 #include "x_client.h"
@@ -39,7 +40,7 @@ protected:
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
-        m_win = m_x.find_window("Windows BGI", 10s, getpid());
+        m_win = m_x.find_window(expected::window_title, 10s, getpid());
         ASSERT_NE(m_win, 0u);
         ASSERT_TRUE(m_x.focus(m_win));
     }
