@@ -10,7 +10,7 @@ bash scripts/setup.sh release
 
 jobs=$(nproc)
 # The Linux program is built for the package alone: release mode, no tests.
-build=build-release
+build="build-release"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOCH_TESTS=OFF -DKOCH_WERROR=ON >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 if [ -z "$version" ]; then

@@ -5,6 +5,7 @@
 #                                      information and manifest inside koch.exe
 # The install check puts the package on this machine with apt-get, runs the installed program's
 # version and a whole dialogue under a private Xvfb, and removes it again, even when a check fails.
+# shellcheck disable=SC2317 # the checks are called by name
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh release
@@ -32,18 +33,25 @@ fail() {
     return 1
 }
 
+# Lines as one line of words.
+words() { tr '\n' ' ' <<<"$1" | sed 's/ $//'; }
+
 # `expected` and `actual`, one name a line, the same set.
 same_names() { # what, expected, actual
     local missing extra
     missing=$(comm -23 <(sort <<<"$2") <(sort <<<"$3"))
     extra=$(comm -13 <(sort <<<"$2") <(sort <<<"$3"))
     [ -z "$missing$extra" ] && return 0
-    fail "$1:${missing:+ missing: $(echo $missing)}${extra:+ unexpected: $(echo $extra)}"
+    fail "$1:${missing:+ missing: $(words "$missing")}${extra:+ unexpected: $(words "$extra")}"
 }
 
 # Every file of dist/ has its line in SHA256SUMS, and each sum holds.
 check_sums() {
-    same_names "SHA256SUMS" "$(cd dist && ls | grep -vx SHA256SUMS)" \
+    local f listed=""
+    for f in dist/*; do
+        [ "$f" = dist/SHA256SUMS ] || listed+="${f#dist/}"$'\n'
+    done
+    same_names "SHA256SUMS" "${listed%$'\n'}" \
         "$(sed 's/^[0-9a-f]\{64\}  //' dist/SHA256SUMS)"
     (cd dist && sha256sum --check --strict --quiet SHA256SUMS) || fail "a checksum of dist/ differs"
 }
@@ -82,7 +90,7 @@ oleaut32.dll\nshell32.dll\nuser32.dll\nversion.dll\nwinmm.dll' imports unknown
         sed -n 's/^\tDLL Name: //p' | tr '[:upper:]' '[:lower:]')
     [ -n "$imports" ] || fail "koch.exe lists no imported DLL"
     unknown=$(comm -13 <(sort <<<"$system_dlls") <(sort -u <<<"$imports"))
-    [ -z "$unknown" ] || fail "koch.exe imports DLLs that Windows does not have: $(echo $unknown)"
+    [ -z "$unknown" ] || fail "koch.exe imports DLLs that Windows does not have: $(words "$unknown")"
 }
 
 # koch.exe carries an icon group, version information naming this version and a manifest.
@@ -95,7 +103,7 @@ check_resources() {
             fail "koch.exe has no resource of type $type (14 icon, 16 version, 24 manifest)"
     done
     # The version's strings are UTF-16.
-    strings=$(wrestool -x --type=16 "$exe" | tr -d '\0')
+    strings=$(wrestool -x --raw --type=16 "$exe" | tr -d '\0')
     grep -q -F "$version" <<<"$strings" || fail "koch.exe's version information does not name $version"
 }
 
@@ -139,7 +147,7 @@ check_install() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     # Other apt runs on the machine are waited for, not failed on.
-    apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
+    apt=(${sudo:+"$sudo"} env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
     ! dpkg-query -W -f='${Status}' koch 2>/dev/null | grep -q ' installed' ||
         fail "a package koch is installed already: the check installs and removes its own"
     local f
@@ -172,6 +180,7 @@ remove_package() {
     local added
     "${apt[@]}" purge koch >/dev/null 2>&1 || true
     added=$(comm -13 <(echo "$before") <(installed_packages)) || true
+    # shellcheck disable=SC2086 # one package a word
     [ -z "$added" ] || "${apt[@]}" purge $added >/dev/null 2>&1 || true
 }
 
