@@ -40,7 +40,10 @@ make_deb() {
     local name
     name=koch_${version}_$(dpkg --print-architecture).deb
     rm -rf "$build/package"
-    (cd "$build" && cpack -G DEB -B package >/dev/null)
+    if ! (cd "$build" && cpack -G DEB -B package >cpack.log 2>&1); then
+        cat "$build/cpack.log" >&2
+        return 1
+    fi
     if [ ! -f "$build/package/$name" ]; then
         echo "release: CPack made no $name (see $build/package)" >&2
         return 1

@@ -158,7 +158,10 @@ check_install() {
     before=$(installed_packages)
     trap remove_package EXIT
     trap 'exit 130' INT TERM
-    "${apt[@]}" install --no-install-recommends "./$deb_file" >/dev/null
+    if ! "${apt[@]}" install --no-install-recommends "./$deb_file" >"$scratch/apt.log" 2>&1; then
+        cat "$scratch/apt.log" >&2
+        fail "apt-get install ./$deb_file"
+    fi
     [ "$(/usr/bin/koch --version)" = "koch $version" ] || fail "/usr/bin/koch --version"
     (
         source scripts/xvfb.sh
