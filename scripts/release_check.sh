@@ -126,6 +126,8 @@ check_deb() {
     mkdir -p "$scratch/deb"
     dpkg-deb -x "$deb_file" "$scratch/deb"
     file "$scratch/deb/usr/bin/koch" | grep -q ', stripped' || fail "/usr/bin/koch is not stripped"
+    grep -q "^\.TH KOCH 1 .*\"koch $version\"" "$scratch/deb/usr/share/man/man1/koch.1" ||
+        fail "the manual page does not name koch $version"
 }
 
 # The installed program's end-to-end tests: the version and the dialogue through the window, from
