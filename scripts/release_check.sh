@@ -27,6 +27,7 @@ done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM
 
 fail() {
     echo "release check FAILED: $*" >&2
@@ -169,7 +170,7 @@ check_install() {
         source scripts/xvfb.sh
         start_private_xvfb
         cd build-release-check
-        ctest --output-on-failure -R '^installed\.'
+        ctest --output-on-failure --no-tests=error -R '^installed\.'
     )
     remove_package
     trap - EXIT
@@ -201,9 +202,16 @@ for check in "${checks[@]}"; do
         ;;
     esac
     echo "-- release check: $check"
-    # Each check in a subshell of its own, so that any failing command in it ends it.
-    ("check_$check") &
-    wait $! || status=1
+    # Each check in a subshell of its own, so that any failing command in it ends it (errexit
+    # does not hold in a command whose status is tested).
+    set +e
+    (
+        set -e
+        "check_$check"
+    )
+    result=$?
+    set -e
+    [ $result -eq 0 ] || status=1
 done
 [ $status -eq 0 ] && echo "release checks passed" || echo "some release checks FAILED"
 exit $status
