@@ -5,6 +5,8 @@
 #   scripts/setup.sh bench   that, plus the benchmarks
 #   scripts/setup.sh windows       the cross-build of koch.exe (mingw-w64)
 #   scripts/setup.sh windows-test  that, plus wine and GoogleTest's sources for its tests
+#   scripts/setup.sh release       the release archives and their checks: zip, the Debian
+#                                  package tools, wrestool for the exe's resources
 set -euo pipefail
 
 purpose=${1:-run}
@@ -21,8 +23,11 @@ test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
+# CPack's Debian packages read their dependencies through dpkg-shlibdeps, which finds the ELF
+# files with file(1).
+release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils) ;;
 *)
-    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test" >&2
+    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release" >&2
     exit 2
     ;;
 esac

@@ -3,7 +3,7 @@
 # the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window
 # tests under ThreadSanitizer, and a short fuzzing run of the engine. Then it builds, without
 # running, the two configurations that nothing else builds: the headless-only one and the
-# benchmarks.
+# benchmarks; last, the release archives, checked and the Debian package installed and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -80,6 +80,12 @@ configure_and_build build-headless "${quick_build[@]}" -DKOCH_HEADLESS_ONLY=ON |
 configure_and_build build-bench-check "${quick_build[@]}" -DKOCH_TESTS=OFF -DKOCH_BENCH=ON ||
     status=1
 stage_done "headless-only and benchmark builds"
+
+echo "== release archives"
+# dist/ made by scripts/release.sh and each archive checked; the Debian package is installed with
+# apt-get, its program run (version and the dialogue), and removed again.
+(bash scripts/release.sh && bash scripts/release_check.sh) || status=1
+stage_done "release archives"
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
 exit $status

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes the release archives in dist/, named by the CMake project's version:
+#   koch-VERSION-windows-x86_64.zip  koch.exe (stripped), README.txt for Windows users, LICENSE
+#   koch_VERSION_ARCH.deb            the program, manual page, desktop entry, icon, license (CPack)
+#   SHA256SUMS                       the checksums of all of them
+# scripts/release_check.sh checks them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh release
+
+jobs=$(nproc)
+# The Linux program is built for the package alone: release mode, no tests.
+build="build-release"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOCH_TESTS=OFF -DKOCH_WERROR=ON >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [ -z "$version" ]; then
+    echo "release: no project version in $build/CMakeCache.txt" >&2
+    exit 1
+fi
+rm -rf dist
+mkdir dist
+
+# Text files for Windows users end their lines in CR LF.
+crlf() { sed 's/\r*$/\r/' "$@"; }
+
+make_windows_zip() {
+    bash scripts/windows.sh
+    local stage=$build/windows
+    rm -rf "$stage"
+    mkdir -p "$stage"
+    x86_64-w64-mingw32-strip -o "$stage/koch.exe" build-windows/koch.exe
+    sed "s/@VERSION@/$version/g" docs/windows-readme.txt | crlf >"$stage/README.txt"
+    crlf LICENSE >"$stage/LICENSE"
+    (cd "$stage" && zip -q -X "../koch-$version-windows-x86_64.zip" koch.exe README.txt LICENSE)
+    mv "$build/koch-$version-windows-x86_64.zip" dist/
+}
+
+make_deb() {
+    cmake --build "$build" -j"$jobs" >/dev/null
+    local name
+    name=koch_${version}_$(dpkg --print-architecture).deb
+    rm -rf "$build/package"
+    if ! (cd "$build" && cpack -G DEB -B package >cpack.log 2>&1); then
+        cat "$build/cpack.log" >&2
+        return 1
+    fi
+    if [ ! -f "$build/package/$name" ]; then
+        echo "release: CPack made no $name (see $build/package)" >&2
+        return 1
+    fi
+    mv "$build/package/$name" dist/
+}
+
+# One maker per artefact, each leaving its file in dist/; the checksums cover whatever is there.
+echo "Making dist/ for koch $version"
+make_windows_zip
+make_deb
+(cd dist && sha256sum -- * >SHA256SUMS)
+ls -l dist

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Checks the archives that scripts/release.sh left in dist/.
+#   scripts/release_check.sh           sums, zip, imports, deb, install
+#   scripts/release_check.sh CHECK...  those checks alone; `resources` checks the icon, version
+#                                      information and manifest inside koch.exe
+# The install check puts the package on this machine with apt-get, runs the installed program's
+# version and a whole dialogue under a private Xvfb, and removes it again, even when a check fails.
+# shellcheck disable=SC2317 # the checks are called by name
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh release
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt 2>/dev/null) ||
+    true
+if [ -z "$version" ]; then
+    echo "release check: no build-release/ (bash scripts/release.sh makes it)" >&2
+    exit 1
+fi
+zip_file=dist/koch-$version-windows-x86_64.zip
+deb_file=dist/koch_${version}_$(dpkg --print-architecture).deb
+for f in "$zip_file" "$deb_file" dist/SHA256SUMS; do
+    if [ ! -f "$f" ]; then
+        echo "release check: $f is missing (bash scripts/release.sh makes it)" >&2
+        exit 1
+    fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "release check FAILED: $*" >&2
+    return 1
+}
+
+# Lines as one line of words.
+words() { tr '\n' ' ' <<<"$1" | sed 's/ $//'; }
+
+# `expected` and `actual`, one name a line, the same set.
+same_names() { # what, expected, actual
+    local missing extra
+    missing=$(comm -23 <(sort <<<"$2") <(sort <<<"$3"))
+    extra=$(comm -13 <(sort <<<"$2") <(sort <<<"$3"))
+    [ -z "$missing$extra" ] && return 0
+    fail "$1:${missing:+ missing: $(words "$missing")}${extra:+ unexpected: $(words "$extra")}"
+}
+
+# Every file of dist/ has its line in SHA256SUMS, and each sum holds.
+check_sums() {
+    local f listed=""
+    for f in dist/*; do
+        [ "$f" = dist/SHA256SUMS ] || listed+="${f#dist/}"$'\n'
+    done
+    same_names "SHA256SUMS" "${listed%$'\n'}" \
+        "$(sed 's/^[0-9a-f]\{64\}  //' dist/SHA256SUMS)"
+    (cd dist && sha256sum --check --strict --quiet SHA256SUMS) || fail "a checksum of dist/ differs"
+}
+
+# The exe out of the zip, once.
+unzipped_exe() {
+    if [ ! -f "$scratch/zip/koch.exe" ]; then
+        mkdir -p "$scratch/zip"
+        unzip -q -o "$zip_file" -d "$scratch/zip"
+    fi
+    echo "$scratch/zip/koch.exe"
+}
+
+# The zip holds koch.exe, README.txt and LICENSE at its top and nothing else; the texts end their
+# lines in CR LF, the README names this version, and the exe carries no symbols or debug sections.
+check_zip() {
+    same_names "$zip_file" $'koch.exe\nREADME.txt\nLICENSE' "$(unzip -Z1 "$zip_file")"
+    local exe text
+    exe=$(unzipped_exe)
+    for text in README.txt LICENSE; do
+        ! grep -q -v $'\r$' "$scratch/zip/$text" || fail "$text has lines without CR LF"
+    done
+    grep -q "^koch $version for 64-bit Windows"$'\r$' "$scratch/zip/README.txt" ||
+        fail "README.txt does not name koch $version"
+    ! grep -q '@[A-Z]*@' "$scratch/zip/README.txt" || fail "README.txt has a placeholder left"
+    ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.debug_' || fail "koch.exe has debug sections"
+    x86_64-w64-mingw32-objdump -t "$exe" | grep -qx 'no symbols' || fail "koch.exe has symbols"
+}
+
+# koch.exe imports only DLLs that every 64-bit Windows has: the compiler's runtime and SDL2 are
+# inside it.
+check_imports() {
+    local system_dlls=$'advapi32.dll\ngdi32.dll\nimm32.dll\nkernel32.dll\nmsvcrt.dll\nole32.dll
+oleaut32.dll\nshell32.dll\nuser32.dll\nversion.dll\nwinmm.dll' imports unknown
+    imports=$(x86_64-w64-mingw32-objdump -p "$(unzipped_exe)" |
+        sed -n 's/^\tDLL Name: //p' | tr '[:upper:]' '[:lower:]')
+    [ -n "$imports" ] || fail "koch.exe lists no imported DLL"
+    unknown=$(comm -13 <(sort <<<"$system_dlls") <(sort -u <<<"$imports"))
+    [ -z "$unknown" ] || fail "koch.exe imports DLLs that Windows does not have: $(words "$unknown")"
+}
+
+# koch.exe carries an icon group, version information naming this version and a manifest.
+check_resources() {
+    local exe listing type strings
+    exe=$(unzipped_exe)
+    listing=$(wrestool -l "$exe" 2>&1) || true
+    for type in 14 16 24; do # group icon, version, manifest
+        grep -q -- "--type=$type " <<<"$listing" ||
+            fail "koch.exe has no resource of type $type (14 icon, 16 version, 24 manifest)"
+    done
+    # The version's strings are UTF-16.
+    strings=$(wrestool -x --raw --type=16 "$exe" | tr -d '\0')
+    grep -q -F "$version" <<<"$strings" || fail "koch.exe's version information does not name $version"
+}
+
+# The files that the package installs, as dpkg-deb lists them.
+package_files=$'/usr/bin/koch\n/usr/share/man/man1/koch.1\n/usr/share/applications/koch.desktop
+/usr/share/icons/hicolor/scalable/apps/koch.svg\n/usr/share/doc/koch/copyright'
+
+# The package's name, version and dependencies (Debian's SDL2 runtime among them) and its files:
+# the program stripped, the manual page, desktop entry, icon and license, and nothing else.
+check_deb() {
+    local field
+    for field in "Package: koch" "Version: $version" "Architecture: $(dpkg --print-architecture)"; do
+        dpkg-deb -f "$deb_file" "${field%%:*}" | grep -qx "${field#*: }" ||
+            fail "$deb_file: not $field"
+    done
+    dpkg-deb -f "$deb_file" Depends | grep -q '\blibsdl2-2\.0-0\b' ||
+        fail "$deb_file does not depend on libsdl2-2.0-0"
+    same_names "$deb_file" "$package_files" \
+        "$(dpkg-deb -c "$deb_file" | grep -v '^d' | awk '{print $6}' | sed 's/^\.//')"
+    mkdir -p "$scratch/deb"
+    dpkg-deb -x "$deb_file" "$scratch/deb"
+    file "$scratch/deb/usr/bin/koch" | grep -q ', stripped' || fail "/usr/bin/koch is not stripped"
+    grep -q "^\.TH KOCH 1 .*\"koch $version\"" "$scratch/deb/usr/share/man/man1/koch.1" ||
+        fail "the manual page does not name koch $version"
+}
+
+# The installed program's end-to-end tests: the version and the dialogue through the window, from
+# /usr/bin/koch.
+build_installed_tests() {
+    cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DKOCH_TESTS=ON \
+        -DKOCH_WERROR=ON -DKOCH_INSTALLED_PROGRAM=/usr/bin/koch >/dev/null
+    cmake --build build-release-check -j"$(nproc)" --target e2e_installed_tests >/dev/null
+}
+
+installed_packages() {
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' | sed -n 's/^ii  //p' | sort
+}
+
+# Installs the package with apt-get, runs it, removes it, and finds the machine as it was: the
+# same packages installed and none of the package's files left. The package, and whatever it
+# pulled in, is removed also when a check on the way fails or the run is interrupted.
+check_install() {
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    # Other apt runs on the machine are waited for, not failed on.
+    apt=(${sudo:+"$sudo"} env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
+    ! dpkg-query -W -f='${Status}' koch 2>/dev/null | grep -q ' installed' ||
+        fail "a package koch is installed already: the check installs and removes its own"
+    local f
+    for f in $package_files; do
+        [ ! -e "$f" ] || fail "$f exists already: the check would not see it removed"
+    done
+    build_installed_tests
+    before=$(installed_packages)
+    trap remove_package EXIT
+    trap 'exit 130' INT TERM
+    if ! "${apt[@]}" install --no-install-recommends "./$deb_file" >"$scratch/apt.log" 2>&1; then
+        cat "$scratch/apt.log" >&2
+        fail "apt-get install ./$deb_file"
+    fi
+    [ "$(/usr/bin/koch --version)" = "koch $version" ] || fail "/usr/bin/koch --version"
+    (
+        source scripts/xvfb.sh
+        start_private_xvfb
+        cd build-release-check
+        ctest --output-on-failure --no-tests=error -R '^installed\.'
+    )
+    remove_package
+    trap - EXIT
+    ! dpkg-query -W -f='${Status}' koch 2>/dev/null | grep -q ' installed' ||
+        fail "koch is still installed after its removal"
+    for f in $package_files /usr/share/doc/koch; do
+        [ ! -e "$f" ] || fail "$f is left after the package's removal"
+    done
+    same_names "the installed packages after the removal" "$before" "$(installed_packages)"
+}
+
+remove_package() {
+    local added
+    "${apt[@]}" purge koch >/dev/null 2>&1 || true
+    added=$(comm -13 <(echo "$before") <(installed_packages)) || true
+    # shellcheck disable=SC2086 # one package a word
+    [ -z "$added" ] || "${apt[@]}" purge $added >/dev/null 2>&1 || true
+}
+
+checks=("$@")
+[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports deb install)
+status=0
+for check in "${checks[@]}"; do
+    case "$check" in
+    sums | zip | imports | resources | deb | install) ;;
+    *)
+        echo "release check: no check '$check' (sums zip imports resources deb install)" >&2
+        exit 2
+        ;;
+    esac
+    echo "-- release check: $check"
+    # Each check in a subshell of its own, so that any failing command in it ends it (errexit
+    # does not hold in a command whose status is tested).
+    set +e
+    (
+        set -e
+        "check_$check"
+    )
+    result=$?
+    set -e
+    [ $result -eq 0 ] || status=1
+done
+[ $status -eq 0 ] && echo "release checks passed" || echo "some release checks FAILED"
+exit $status
