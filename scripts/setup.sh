@@ -5,6 +5,8 @@
 #   scripts/setup.sh bench   that, plus the benchmarks
 #   scripts/setup.sh windows       the cross-build of koch.exe (mingw-w64)
 #   scripts/setup.sh windows-test  that, plus wine and GoogleTest's sources for its tests
+#   scripts/setup.sh web           the page for the browser (emscripten)
+#   scripts/setup.sh web-test      that, plus a headless browser and its driver for its tests
 set -euo pipefail
 
 purpose=${1:-run}
@@ -21,8 +23,11 @@ test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
+# The page is built with emscripten alone: no SDL, no native compiler beyond CMake's needs.
+web) packages=(cmake make emscripten) ;;
+web-test) packages=(cmake make emscripten chromium chromium-driver python3-selenium) ;;
 *)
-    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test" >&2
+    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|web|web-test" >&2
     exit 2
     ;;
 esac
