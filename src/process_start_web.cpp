@@ -12,19 +12,23 @@
 
 namespace {
 
-EM_JS(void, console_write, (const char* text, int size, int is_error),
-      { kochPage.consoleWrite(UTF8ToString(text, size), is_error != = 0); });
+// The script bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_JS(void, console_write, (const char* text, int size, int is_error), {
+    kochPage.consoleWrite(UTF8ToString(text, size), is_error !== 0);
+});
 // The next line typed in the console box, its end of line included, in memory the caller frees;
 // null at the end of input.
 EM_ASYNC_JS(char*, console_read_line, (), {
     const line = await kochPage.readLine();
-    if (line == = null)
+    if (line === null)
         return 0;
     const size = lengthBytesUTF8(line) + 1;
     const text = _malloc(size);
     stringToUTF8(line, text, size);
     return text;
 });
+// clang-format on
 
 class console_out : public std::streambuf {
 public:

@@ -4,12 +4,15 @@
 
 namespace {
 
+// The script bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, js_open_window, (), { return kochPage.openWindow() ? 1 : 0; });
 EM_JS(void, js_close_window, (), { kochPage.closeWindow(); });
 EM_JS(void, js_show, (const std::uint32_t* rgba), { kochPage.show(HEAPU8, rgba); });
 EM_ASYNC_JS(void, js_wait_event, (double ms), { await kochPage.waitEvent(ms); });
 EM_JS(void, js_wake, (), { kochPage.wake(); });
 EM_ASYNC_JS(void, js_yield, (), { await kochPage.yieldTurn(); });
+// clang-format on
 
 } // namespace
 
