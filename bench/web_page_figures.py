@@ -19,7 +19,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-IDLE_SECONDS = 20
+IDLE_SECONDS = int(os.environ.get('KOCH_IDLE_SECONDS', '20'))
 
 
 def browser_pids(root):
@@ -104,6 +104,16 @@ def main():
               f'of a core, the whole browser {100 * total / wall:.2f} %')
         for point in [(213, 239), (284, 239), (319, 178), (355, 239), (426, 239)]:
             click(*point)
+        # The page's own timer during the draw: how late each 10 ms tick comes, which is how
+        # long anything the tab is asked to do waits.
+        browser.execute_script("""
+            window.kochGaps = [];
+            let last = performance.now();
+            window.kochTicks = setInterval(() => {
+              const now = performance.now();
+              kochGaps.push(now - last);
+              last = now;
+            }, 10);""")
         click(320, 420, right=True)
         # While the curve draws: how long a script sent to the tab takes to come back.
         answers = []
@@ -115,6 +125,9 @@ def main():
                 break
             time.sleep(0.05)
         answers.sort()
+        gaps = sorted(browser.execute_script('clearInterval(kochTicks); return kochGaps'))
+        print(f'the page\'s 10 ms timer during the draw: median gap {gaps[len(gaps) // 2]:.0f} ms, '
+              f'99th percentile {gaps[int(len(gaps) * 0.99)]:.0f} ms, max {gaps[-1]:.0f} ms')
         print(f'the tab answering a script during the draw: median {1000 * answers[len(answers) // 2]:.0f} ms, '
               f'max {1000 * answers[-1]:.0f} ms, {len(answers)} scripts')
         print('progress line at the end:', err.replace('\x1b[A', '').replace('\x1b[K', '')

@@ -5,10 +5,10 @@
 
 namespace {
 
-// A turn every 40 ms keeps the page answering well within a tenth of a second; reading the
-// clock every thousand calls keeps its cost out of sight (a call takes well under a
-// microsecond).
-constexpr double turn_every_ms = 40;
+// A turn every 25 ms keeps the page answering within a tenth of a second even on a busy
+// machine; reading the clock every thousand calls keeps its cost out of sight (a call takes well
+// under a microsecond).
+constexpr double turn_every_ms = 25;
 constexpr unsigned calls_per_check = 1024;
 
 double last_turn_ms = 0;

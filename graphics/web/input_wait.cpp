@@ -17,11 +17,17 @@ void one_turn(std::unique_lock<std::mutex>& lock, double ms) {
     lock.lock();
 }
 
+// Every input event ends a wait here, so a bound matters only while nothing happens: it is
+// stretched to this, which keeps a tab that waits for a click at a few turns a second.
+constexpr double least_bound_ms = 1000;
+
 } // namespace
 
 void input_wait::until_or(std::condition_variable&, std::unique_lock<std::mutex>& lock,
                           std::chrono::microseconds bound, const std::function<bool()>& done) {
-    const double deadline = page_bridge::now_ms() + bound.count() / 1000.0;
+    const double bound_ms = bound.count() / 1000.0;
+    const double deadline =
+        page_bridge::now_ms() + (bound_ms < least_bound_ms ? least_bound_ms : bound_ms);
     while (!done()) {
         const double left = deadline - page_bridge::now_ms();
         if (left <= 0)
