@@ -95,7 +95,8 @@ return out.join('');
 class page_session:
     """One run of the program in the page, driven as a person would."""
 
-    def __init__(self):
+    def __init__(self, window=(1000, 900)):
+        browser.set_window_size(*window)
         browser.get(page_url)
         browser.execute_script(RECORDER)
         self.wait_for(lambda: browser.execute_script('return kochPage.firstOutputAt') is not None,
@@ -210,12 +211,13 @@ class web_dialogue(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(words, 'The program ended normally (exit status 0).')
 
-    # The typical run at two depths: each step's texts and circles, the curve pixel for pixel,
-    # the context menu held back on the right click, and the closing wait.
+    # The typical run at two depths, the second with the drawing area at twice its size: each
+    # step's texts and circles, the curve pixel for pixel, the context menu held back on the
+    # right click, and the closing wait.
     def test_typical_run_matches_the_native_pages(self):
-        for depth in (5, 10):
-            with self.subTest(depth=depth):
-                run = page_session()
+        for depth, window, scale in ((5, (1000, 900), 1), (10, (1500, 1300), 2)):
+            with self.subTest(depth=depth, scale=scale):
+                run = page_session(window)
                 self.assertEqual(browser.title, 'koch')
                 self.assertEqual(run.state("document.getElementById('caption').textContent"),
                                  self.texts['title'])
@@ -223,6 +225,9 @@ class web_dialogue(unittest.TestCase):
                                  'the console box has no focus at start')
                 run.type_line(str(depth))
                 self.mark_base(run)
+                self.assertEqual(run.canvas().size, {'width': 640 * scale, 'height': 480 * scale})
+                self.assertEqual(run.state("getComputedStyle(document.getElementById('canvas'))"
+                                           ".imageRendering"), 'pixelated')
                 self.draw_generator(run)
                 self.assert_shows(run, final_page(depth), f'final-depth-{depth}')
                 self.assertIn(['menu', '', True], run.seen())
@@ -241,6 +246,16 @@ class web_dialogue(unittest.TestCase):
                 self.draw_generator(run)
                 self.assert_shows(run, final_page(depth), f'final-depth-{depth}')
                 self.assert_closing_wait_ends_on(run, Keys.ENTER)
+
+    # The console box as a terminal: the progress line goes back up over itself (ESC [ A, CR)
+    # and clears what is left of the line it replaces (ESC [ K).
+    def test_console_box_replaces_the_progress_line(self):
+        run = page_session()
+        for text in ('koch: 10.0 % of depth 14, long line\x1b[K\n',
+                     '\x1b[A\rkoch: 55.5 %\x1b[K\n', '\x1b[A\rkoch: 100.0 %, done\x1b[K\n'):
+            browser.execute_script('kochPage.consoleWrite(arguments[0], true)', text)
+        self.assertEqual(run.state("document.getElementById('console-log').textContent"),
+                         self.texts['prompt'] + 'koch: 100.0 %, done\n')
 
     # Refused depths: the message on the error stream, status 2, no drawing area.
     def test_refused_depths(self):
