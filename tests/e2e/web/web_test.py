@@ -28,6 +28,9 @@ WIDTH, HEIGHT = 640, 480
 BASE = ((100, 300), (540, 300))
 PEAK = [(213, 239), (284, 239), (319, 178), (355, 239), (426, 239)]
 
+PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ % of depth [0-9]+, [0-9,]+ of [0-9,]+ pieces, '
+                 r'[0-9.]+ s spent, (done|about .* left)\x1b\[K$')
+
 settings = None  # the command line
 browser = None   # one headless Chromium for every case
 page_url = None  # the page, copied alone into a folder of its own
@@ -215,7 +218,7 @@ class web_dialogue(unittest.TestCase):
     # step's texts and circles, the curve pixel for pixel, the context menu held back on the
     # right click, and the closing wait.
     def test_typical_run_matches_the_native_pages(self):
-        for depth, window, scale in ((5, (1000, 900), 1), (10, (1500, 1300), 2)):
+        for depth, window, scale in ((5, (1000, 900), 1), (10, (1500, 1450), 2)):
             with self.subTest(depth=depth, scale=scale):
                 run = page_session(window)
                 self.assertEqual(browser.title, 'koch')
@@ -233,8 +236,12 @@ class web_dialogue(unittest.TestCase):
                 self.assertIn(['menu', '', True], run.seen())
                 self.assertNotIn(['menu', '', False], run.seen(), 'a context menu opened')
                 self.assert_closing_wait_ends_on(run, ' ')
-                self.assertEqual(run.state('kochPage.streams'),
-                                 {'out': self.texts['prompt'], 'err': ''})
+                streams = run.state('kochPage.streams')
+                self.assertEqual(streams['out'], self.texts['prompt'])
+                # The console box is a terminal: a draw that runs over a second (depth 10 on a
+                # busy machine) adds its progress line, and nothing else goes there.
+                for line in streams['err'].splitlines():
+                    self.assertRegex(line, PROGRESS_LINE)
 
     # Depth 1 draws the base segment itself, 0 nothing.
     def test_depths_zero_and_one(self):
