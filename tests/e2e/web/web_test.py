@@ -240,7 +240,9 @@ class web_dialogue(unittest.TestCase):
                 self.assertEqual(streams['out'], self.texts['prompt'])
                 # The console box is a terminal: a draw that runs over a second (depth 10 on a
                 # busy machine) adds its progress line, and nothing else goes there.
-                for line in streams['err'].splitlines():
+                *lines, rest = streams['err'].split('\n')
+                self.assertEqual(rest, '', 'the error stream ends inside a line')
+                for line in lines:
                     self.assertRegex(line, PROGRESS_LINE)
 
     # Depth 1 draws the base segment itself, 0 nothing.
