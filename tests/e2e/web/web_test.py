@@ -126,7 +126,7 @@ class page_session:
             Keys.CONTROL).perform()
 
     def window_open(self):
-        return not self.state("document.getElementById('window').hidden")
+        return browser.find_element(By.ID, 'window').is_displayed()
 
     def canvas(self):
         return browser.find_element(By.ID, 'canvas')
