@@ -1,6 +1,7 @@
 // The public drawing and input operations, on top of the layer's state and the platform.
 #include "graphics.h"
 
+#include "drawing_turn.h"
 #include "platform.h"
 #include "raster.h"
 #include "state.h"
@@ -20,6 +21,7 @@ page& active_page(layer_state& s) {
 // Marks the pages for the window thread, which presents them at its next frame.
 void changed(layer_state& s) {
     s.m_pages_changed.store(true, std::memory_order_release);
+    drawing_turn::after_drawing();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "input_records.h"
 
+#include "input_wait.h"
+
 #include "graphics.h"
 
 #include <cstdlib>
@@ -77,7 +79,7 @@ bool input_records::wait_click(int kind, std::chrono::microseconds bound) {
     bool& record = m_pending[kind - first_kind];
     if (!record) {
         const std::uint64_t seen = m_events;
-        m_event.wait_for(lock, bound, [&] { return m_events != seen; });
+        input_wait::until_or(m_event, lock, bound, [&] { return m_events != seen; });
     }
     return record;
 }
@@ -101,7 +103,7 @@ int input_records::y() const {
 
 int input_records::take_key() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_event.wait(lock, [&] { return !m_keys.empty(); });
+    input_wait::until(m_event, lock, [&] { return !m_keys.empty(); });
     const int code = m_keys.front();
     m_keys.pop_front();
     return code;
@@ -125,5 +127,5 @@ void input_records::reset() {
 
 void input_records::event_locked() {
     ++m_events;
-    m_event.notify_all();
+    input_wait::wake(m_event);
 }

@@ -1,6 +1,6 @@
 // What the window receives for the program: the pending click of each mouse message kind, the
 // pointer position and the queue of key codes. The window thread records; the program's thread
-// asks. One mutex guards it all, and one condition variable is signalled at every new event.
+// asks. One mutex guards it all, and every new event wakes the waiting side (input_wait.h).
 #ifndef KOCH_GRAPHICS_INPUT_RECORDS_H
 #define KOCH_GRAPHICS_INPUT_RECORDS_H
 

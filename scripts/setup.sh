@@ -7,6 +7,8 @@
 #   scripts/setup.sh windows-test  that, plus wine and GoogleTest's sources for its tests
 #   scripts/setup.sh release       the release archives and their checks: zip, the Debian
 #                                  package tools, wrestool for the exe's resources
+#   scripts/setup.sh web           the page for the browser (emscripten)
+#   scripts/setup.sh web-test      that, plus a headless browser and its driver for its tests
 set -euo pipefail
 
 purpose=${1:-run}
@@ -26,8 +28,11 @@ windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 # CPack's Debian packages read their dependencies through dpkg-shlibdeps, which finds the ELF
 # files with file(1).
 release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils) ;;
+# The page is built with emscripten alone: no SDL, no native compiler beyond CMake's needs.
+web) packages=(cmake make emscripten) ;;
+web-test) packages=(cmake make emscripten chromium chromium-driver python3-selenium) ;;
 *)
-    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release" >&2
+    echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release|web|web-test" >&2
     exit 2
     ;;
 esac

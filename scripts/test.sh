@@ -35,8 +35,9 @@ stage_start=$SECONDS
 stage_done() { echo "-- $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
 
 echo "== plain build"
-# Without the Windows build's end-to-end tests, which the Windows stage adds to this build.
-configure_and_build build -DCMAKE_BUILD_TYPE=Release -DKOCH_WINDOWS_EXE=
+# Without the Windows build's end-to-end tests and the web tests, which their stages add to this
+# build.
+configure_and_build build -DCMAKE_BUILD_TYPE=Release -DKOCH_WINDOWS_EXE= -DKOCH_WEB_PAGE=
 run_suite build || status=1
 stage_done "plain build and suite"
 
@@ -55,6 +56,17 @@ windows_stage() {
 windows_stage || status=1
 stop_private_wine
 stage_done "Windows build and suite under wine"
+
+echo "== the page in headless Chromium"
+# build-web/koch.html, built with emscripten, opened from disk in headless Chromium and driven
+# with the browser's own input events, against the pages that this build's engine draws.
+web_stage() {
+    bash scripts/web.sh tests &&
+        configure_and_build build -DKOCH_WEB_PAGE="$PWD/build-web/koch.html" &&
+        (cd build && ctest --output-on-failure -L needs-browser)
+}
+web_stage || status=1
+stage_done "the page in headless Chromium"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=address

@@ -10,8 +10,9 @@
 
 namespace progress {
 
-// The drawing speed measured for the program on a 2-core machine, for the forecast before a draw.
-constexpr double seconds_per_piece = 30e-9;
+// The drawing speed measured for the program on this platform, for the forecast before a draw
+// (drawing_speed_native.cpp or drawing_speed_web.cpp, one of which is built).
+extern const double seconds_per_piece;
 // The line shows once a draw has run this long, and changes at most this often.
 constexpr double first_show = 1.0;
 constexpr double interval = 0.25;

@@ -1,5 +1,7 @@
 #include "presenter.h"
 
+#include "palette.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -7,12 +9,6 @@
 
 namespace {
 
-// The sixteen colours as red, green, blue.
-constexpr std::uint8_t palette_rgb[16][3] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
 // The bars around the page: a dark grey that none of the sixteen colours is, so that the
 // drawing area stands out from them.
 constexpr std::uint8_t bar_rgb[3] = {48, 48, 48};
@@ -67,7 +63,8 @@ bool presenter::map_palette(Uint32 pixel_format) {
     if (format == nullptr)
         return false;
     for (int i = 0; i < 16; ++i)
-        m_palette[i] = SDL_MapRGB(format, palette_rgb[i][0], palette_rgb[i][1], palette_rgb[i][2]);
+        m_palette[i] =
+            SDL_MapRGB(format, palette::rgb[i][0], palette::rgb[i][1], palette::rgb[i][2]);
     m_bar = SDL_MapRGB(format, bar_rgb[0], bar_rgb[1], bar_rgb[2]);
     SDL_FreeFormat(format);
     return true;
