@@ -118,8 +118,8 @@ TEST_P(moved_window, a_click_lands_under_the_still_pointer) {
     ASSERT_NE(win, 0u);
     if (c.moved_before) {
         // The pointer rests elsewhere while the window moves, as in a keyboard move, and is
-        // brought over it only afterwards. The program is given time to see the move before
-        // the pointer comes, which is when a place of the pointer kept from the move went stale.
+        // brought over it only afterwards. The program is given time to see the move before the
+        // pointer comes: a place of the pointer remembered at the move is then a stale one.
         warp_pointer(win, 320, 240);
         ASSERT_TRUE(move_window(win, 100, 100));
         std::this_thread::sleep_for(500ms);
@@ -144,9 +144,8 @@ TEST_P(moved_window, a_click_lands_under_the_still_pointer) {
     EXPECT_TRUE(status->success()) << status->describe();
 }
 
-// Moved twice: the sequences, the window at (100, 100), the pointer at (300, 400), then
-// the window at (150, 130) or (200, 200) without a window manager, and where the manager puts it
-// with one.
+// Moved twice: the window to (100, 100), the pointer to (300, 400) on the screen, then the window
+// to (150, 130) or (200, 200) without a window manager, and where the manager puts it with one.
 INSTANTIATE_TEST_SUITE_P(
     window, moved_window,
     testing::Values(
