@@ -2,6 +2,7 @@
 
 #include "graphics.h"
 #include "key_table.h"
+#include "pointer_place.h"
 #include "window_end.h"
 #include "x11_watch.h"
 
@@ -39,18 +40,17 @@ void event_handler::mouse(int kind, int wx, int wy, Uint32 ms) {
     m_state.m_input.mouse(kind, x, y, ms);
 }
 
-// SDL gives a press the place of the last motion that it saw, and a window moved or resized
-// under a still pointer makes none: the pointer's place over the window is taken again from its
-// place on the screen, and counts as motion while it is over the window.
-void event_handler::pointer_from_screen(Uint32 ms) {
-    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(m_window, &wx, &wy);
+// A window moved or resized under a still pointer makes no motion: the pointer's place over the
+// window is asked again, and counts as motion while it is over the window.
+void event_handler::pointer_from_window_system(Uint32 ms) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!pointer_place::now(m_window, x, y))
+        return;
     SDL_GetWindowSize(m_window, &w, &h);
-    m_pointer_x = gx - wx;
-    m_pointer_y = gy - wy;
-    if (m_pointer_x >= 0 && m_pointer_y >= 0 && m_pointer_x < w && m_pointer_y < h)
-        mouse(WM_MOUSEMOVE, m_pointer_x, m_pointer_y, ms);
+    m_pointer_x = x;
+    m_pointer_y = y;
+    if (x >= 0 && y >= 0 && x < w && y < h)
+        mouse(WM_MOUSEMOVE, x, y, ms);
 }
 
 // Window managers keep the window within its least and largest size; without one, someone else
@@ -74,8 +74,10 @@ bool event_handler::handle(const SDL_Event& e) {
         window_end::window_closed();
         return false;
     case SDL_SYSWMEVENT:
+        // The window system's own message comes just before SDL's event made of it.
         if (x11_watch::destroyed_by_someone_else(e.syswm.msg))
             window_end::window_closed();
+        pointer_place::of_message(e.syswm.msg, m_pointer_x, m_pointer_y);
         return false;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -83,12 +85,12 @@ bool event_handler::handle(const SDL_Event& e) {
             window_end::window_closed();
             return false;
         case SDL_WINDOWEVENT_MOVED:
-            pointer_from_screen(e.window.timestamp);
+            pointer_from_window_system(e.window.timestamp);
             return false;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             keep_bounded();
-            pointer_from_screen(e.window.timestamp); // the page's scale and place changed
+            pointer_from_window_system(e.window.timestamp); // the page's scale and place changed
             return true;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:

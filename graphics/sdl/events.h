@@ -18,15 +18,16 @@ public:
 private:
     window_layout::frame current_frame() const;
     void mouse(int kind, int wx, int wy, Uint32 ms);
-    void pointer_from_screen(Uint32 ms);
+    void pointer_from_window_system(Uint32 ms);
     void keep_bounded();
 
     layer_state& m_state;
     SDL_Window* m_window;
     int m_refused_w = 0; // the last size out of bounds that the window was set back from
     int m_refused_h = 0;
-    // The pointer in window coordinates, where presses and the wheel are taken: its last motion
-    // or, after the window moved or was resized, its place on the screen.
+    // The pointer in window coordinates, where presses and the wheel are taken: the place that
+    // the window system gave the press itself, its last motion or, after the window moved or
+    // was resized, its place asked of the window system.
     int m_pointer_x = 0;
     int m_pointer_y = 0;
 };

@@ -77,13 +77,13 @@ TEST_F(dialogue, right_click_during_the_base_segment_ends_the_capture) {
     EXPECT_TRUE(status->success());
 }
 
-// Keys typed before the closing text shows do not end the closing wait: the second code of an
-// arrow key that ended the first wait, and Enter pressed during the generator clicks. A key
-// pressed after the closing text does.
+// Keys typed before the closing text shows do not end the closing wait, one or several: the
+// second code of an arrow key that ended the first wait, and Enter pressed during the generator
+// clicks. A key pressed after the closing text does.
 struct early_key_case {
     const char* name;
-    const char* first_key;     // ends the first wait
-    const char* during_clicks; // typed between two generator clicks, or none
+    const char* first_key;                  // ends the first wait
+    std::vector<const char*> during_clicks; // typed between two generator clicks
 };
 
 void PrintTo(const early_key_case& c, std::ostream* os) {
@@ -98,13 +98,15 @@ TEST_P(early_keys, leave_the_closing_wait_to_a_key_after_the_closing_text) {
     ASSERT_TRUE(run.open());
     ASSERT_TRUE(run.mark_base(base_start, base_end, c.first_key));
     ASSERT_TRUE(run.click_point(peak[0]));
-    if (c.during_clicks) {
-        run.key(c.during_clicks);
+    if (!c.during_clicks.empty()) {
+        for (const char* k : c.during_clicks)
+            run.key(k);
         ASSERT_TRUE(run.click_point(peak[2]));
     }
     run.click(600, 450, 3);
-    const std::vector<coord> clicks =
-        c.during_clicks ? std::vector<coord>{peak[0], peak[2]} : std::vector<coord>{peak[0]};
+    const std::vector<coord> clicks = c.during_clicks.empty()
+                                          ? std::vector<coord>{peak[0]}
+                                          : std::vector<coord>{peak[0], peak[2]};
     EXPECT_TRUE(run.shows(expected_page::make(clicks, base_start, base_end, 1), {closing_text}));
     EXPECT_FALSE(run.wait_exit(500ms)) << "a key typed before the closing text ended the run";
     run.key("space");
@@ -115,8 +117,11 @@ TEST_P(early_keys, leave_the_closing_wait_to_a_key_after_the_closing_text) {
 
 INSTANTIATE_TEST_SUITE_P(
     before_the_closing_text, early_keys,
-    testing::Values(early_key_case{"second_code_of_an_arrow_key", "Left", nullptr},
-                    early_key_case{"enter_during_the_generator_clicks", "Return", "Return"}),
+    testing::Values(early_key_case{"second_code_of_an_arrow_key", "Left", {}},
+                    early_key_case{"enter_during_the_generator_clicks", "Return", {"Return"}},
+                    early_key_case{
+                        "two_enters_during_the_generator_clicks", "Return", {"Return", "Return"}},
+                    early_key_case{"second_code_of_an_arrow_key_and_an_enter", "Left", {"Return"}}),
     case_name());
 
 } // namespace

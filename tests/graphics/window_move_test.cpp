@@ -1,6 +1,7 @@
-// The layer's window moved, reparented or resized under a still pointer, as a keyboard move,
-// another program or a window manager does: the pointer's place over the page follows at once,
-// and the next click is recorded there.
+// The layer's window moved, once or twice, reparented or resized under a still pointer, as a
+// keyboard move, another program or a window manager does: the pointer's place over the page
+// follows at once, and the next click is recorded there, even when nothing told the window that
+// it moved.
 #include "expected_texts.h"
 #include "graphics.h"
 #include "wait_until.h"
@@ -21,7 +22,7 @@ using polling::wait_until;
 using x_support::window_geometry;
 using x_support::x_client;
 
-enum class change { moved, reparented, frame_moved, resized };
+enum class change { moved, moved_twice, reparented, frame_moved, frame_moved_silently, resized };
 
 struct change_case {
     const char* name;
@@ -80,7 +81,7 @@ protected:
 TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
     const change_case& c = GetParam();
     Display* d = m_x.display();
-    if (c.how == change::frame_moved) {
+    if (c.how == change::frame_moved || c.how == change::frame_moved_silently) {
         const auto g = m_x.geometry(m_win);
         ASSERT_TRUE(g);
         reparent(g->root_x - 10, g->root_y - 10);
@@ -88,7 +89,21 @@ TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
         ASSERT_TRUE(has_geometry(*g));
         ASSERT_TRUE(wait_until([&] { return m_x.is_viewable(m_win); }, 5s));
     }
-    ASSERT_TRUE(m_x.move(m_win, 200, 300));
+    if (c.how == change::moved_twice) {
+        // The window moves first with the pointer resting elsewhere, and another program then
+        // warps the pointer over it: a warp is no motion of a device, which the window system
+        // tells everyone of.
+        const auto first = m_x.geometry(m_win);
+        ASSERT_TRUE(first);
+        XWarpPointer(d, None, m_win, 0, 0, 0, 0, 320, 240);
+        XMoveWindow(d, m_win, 100, 100);
+        m_x.sync();
+        ASSERT_TRUE(pointer_at(first->root_x + 220, first->root_y + 140));
+        XWarpPointer(d, None, m_win, 0, 0, 0, 0, 200, 300);
+        m_x.sync();
+    } else {
+        ASSERT_TRUE(m_x.move(m_win, 200, 300));
+    }
     ASSERT_TRUE(pointer_at(200, 300));
     const auto before = m_x.geometry(m_win);
     ASSERT_TRUE(before);
@@ -98,6 +113,7 @@ TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
     after.root_y += 30;
     switch (c.how) {
     case change::moved:
+    case change::moved_twice:
         XMoveWindow(d, m_win, after.root_x, after.root_y);
         break;
     case change::reparented:
@@ -118,6 +134,11 @@ TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
         XSendEvent(d, m_win, False, StructureNotifyMask, &e);
         break;
     }
+    case change::frame_moved_silently:
+        // A window manager that does not tell: nothing but the press itself says where the
+        // pointer is over the window.
+        XMoveWindow(d, m_parent, after.root_x - 10, after.root_y - 10);
+        break;
     case change::resized:
         after = *before;
         after.width = 1280;
@@ -127,7 +148,10 @@ TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
     }
     m_x.sync();
     ASSERT_TRUE(has_geometry(after));
-    EXPECT_TRUE(pointer_at(c.x, c.y)) << "the pointer stays at " << mousex() << ", " << mousey();
+    if (c.how != change::frame_moved_silently) {
+        EXPECT_TRUE(pointer_at(c.x, c.y))
+            << "the pointer stays at " << mousex() << ", " << mousey();
+    }
     clearmouseclick(WM_LBUTTONDOWN);
     ASSERT_TRUE(m_x.press(1) && m_x.release(1));
     EXPECT_TRUE(wait_until([] { return ismouseclick(WM_LBUTTONDOWN); }, 5s));
@@ -137,9 +161,12 @@ TEST_P(still_pointer, the_pointer_and_the_next_click_follow_the_window) {
 // Twice the size shows the page at twice the scale, from the window's top left.
 INSTANTIATE_TEST_SUITE_P(window, still_pointer,
                          testing::Values(change_case{"moved", change::moved, 150, 270},
+                                         change_case{"moved_twice", change::moved_twice, 150, 270},
                                          change_case{"reparented", change::reparented, 150, 270},
                                          change_case{"in_a_frame_that_moved", change::frame_moved,
                                                      150, 270},
+                                         change_case{"in_a_frame_that_moved_silently",
+                                                     change::frame_moved_silently, 150, 270},
                                          change_case{"resized", change::resized, 100, 150}),
                          [](const testing::TestParamInfo<change_case>& param_info) {
                              return std::string(param_info.param.name);

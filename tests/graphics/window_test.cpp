@@ -209,6 +209,23 @@ TEST_F(window_test, keys_are_queued_as_getch_codes) {
     EXPECT_EQ(keys(1), (std::vector<int>{'5'}));
 }
 
+// The focus taken away and given back by another client, as a window manager does, with bursts
+// of presses of every button and the wheel between: every text key typed after it is queued.
+TEST_F(window_test, text_keys_are_queued_after_focus_changes_and_bursts) {
+    Display* d = m_x.display();
+    const Window away[] = {PointerRoot, None, m_x.root()};
+    std::vector<int> typed;
+    for (int i = 0; i < 30; ++i) {
+        XSetInputFocus(d, away[i % 3], RevertToParent, CurrentTime);
+        m_x.sync();
+        for (int j = 0; i % 5 == 0 && j < 10; ++j)
+            ASSERT_TRUE(m_x.click(m_win, 20 + j * 60, 20 + j * 44, 1 + j % 5));
+        ASSERT_TRUE(m_x.type(m_win, "a ")) << "round " << i;
+        typed.insert(typed.end(), {'a', ' '});
+    }
+    EXPECT_EQ(keys(typed.size()), typed);
+}
+
 TEST_F(window_test, drawing_appears_in_the_window_without_a_refresh) {
     line(10, 10, 630, 470);
     arc(320, 240, 0, 360, 2);
