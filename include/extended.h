@@ -205,8 +205,10 @@ inline wide add(wide a, wide b) {
     if (a.negative == b.negative) {
         lo = blo;
         hi = a.m + bhi;
-        if (hi < a.m) { // carry: one bit more, shifted back into 128
-            lo = (hi << 63) | (lo >> 1) | (lo & 1);
+        // A carry: one bit more, shifted back into 128. It needs b within 63 bits of a, so
+        // the low word's last bit, shifted out, is 0.
+        if (hi < a.m) {
+            lo = (hi << 63) | (lo >> 1);
             hi = top_bit | (hi >> 1);
             ++e;
         }
@@ -306,7 +308,7 @@ struct emulated {
         p.rounded = detail::to_double(p.exact);
         // Below the normal range the rounded product is not within 2^-53 of the exact one, as
         // `map` needs: a NaN sends every mapping of it to the integers.
-        if (p.rounded != 0 && std::fabs(p.rounded) < 0x1p-1021)
+        if (p.exact.m != 0 && std::fabs(p.rounded) < 0x1p-1021)
             p.rounded = std::numeric_limits<double>::quiet_NaN();
         return true;
     }

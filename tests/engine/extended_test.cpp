@@ -118,16 +118,20 @@ void expect_same_operations(double c, double ratio, double l, double origin) {
     emulated::product e;
     if (!emulated::make_product(c, ratio, e))
         return;
-    const long double want = static_cast<long double>(c) * ratio;
-    ASSERT_TRUE(same(value_of(e.exact), want)) << "product: " << where;
-    // The engine maps from a product only when the hardware's splits; the rest go plain.
-    native::product n;
-    if (!native::make_product(c, ratio, n))
-        return;
-    const double mapped = native::map(n, native::factor_of(l), origin);
-    EXPECT_TRUE(same(mapped, emulated::map(e, emulated::factor_of(l), origin))) << "map: " << where;
-    EXPECT_TRUE(same(mapped, emulated::map_exactly(e.exact, emulated::factor_of(l), origin)))
+    ASSERT_TRUE(same(value_of(e.exact), static_cast<long double>(c) * ratio))
+        << "product: " << where;
+    // A mapping from the product computes what the plain mapping does. The engine on this
+    // hardware maps only from products that its two doubles hold, the rest the plain way; the
+    // integers map from every finite one.
+    const double want = native::plain(c, ratio, l, origin);
+    EXPECT_TRUE(same(want, emulated::map(e, emulated::factor_of(l), origin))) << "map: " << where;
+    EXPECT_TRUE(same(want, emulated::map_exactly(e.exact, emulated::factor_of(l), origin)))
         << "map in integers: " << where;
+    native::product n;
+    if (native::make_product(c, ratio, n)) {
+        EXPECT_TRUE(same(want, native::map(n, native::factor_of(l), origin)))
+            << "the hardware's map: " << where;
+    }
 }
 
 struct operation_case {
@@ -155,6 +159,8 @@ const operation_case operation_cases[] = {
     {"result_below_half_the_smallest_subnormal", 0x1p-538, 0x1p-538, 1, 0},
     {"result_rounds_into_the_normal_range", 1 - 0x1p-53, 0x1p-511, 0x1p-511, 0},
     {"product_subnormal_with_a_huge_length", 0.3, 1e-310, 1e300, 4},
+    {"product_below_the_smallest_subnormal", 0x1.65ef7d4334318p-66, 0x1.4cc94p-1015, 0x1.444p+1010,
+     0x1.fffffffffffffp-32},
     {"product_beyond_double_range", 1e300, 1e300, 1e-300, 1},
     {"result_overflows", 1e300, 1e300, 1e300, 0},
     {"result_just_below_overflow", 1, std::numeric_limits<double>::max(), 1, 0x1p969},
@@ -242,6 +248,9 @@ TEST(extended_operation, differences_and_squares_match_the_hardware) {
         {static_cast<float>(inf), static_cast<float>(inf)},
         {static_cast<float>(nan), 1.0f},
         {-0.0f, 0.0f},
+        // 1 - 2^-65 - 2^-88: the bits far below decide that it rounds down, to below 1.
+        {1.0f, 0x1.000002p-65f},
+        {-1.0f, -0x1.000002p-65f},
     };
     for (const pair& p : cases)
         EXPECT_EQ(native::truncated_difference(p.x, p.x1),
