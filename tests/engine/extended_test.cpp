@@ -211,6 +211,50 @@ TEST(extended_operation, matches_the_hardware_on_window_sized_pieces) {
     }
 }
 
+// A long double with a 64-bit significand, exactly.
+extended::detail::wide wide_of(long double v) {
+    int e = 0;
+    const long double m = std::frexp(std::fabs(v), &e);
+    if (v == 0)
+        return {0, 0, std::signbit(v)};
+    return {static_cast<std::uint64_t>(std::ldexp(m, 64)), e - 64, std::signbit(v)};
+}
+
+// Sums of any two extended values, at every distance between their exponents: the ties that
+// a sum of an extended value and a double cannot reach.
+TEST(extended_operation, sums_match_the_hardware) {
+    using extended::detail::add;
+    // 1 - 2^-65 (1 + 2^-63) lies just below half way between 1 - 2^-64 and 1, which only the
+    // last bit of the smaller value, shifted out, tells.
+    const long double cases[][2] = {
+        {1, -(0x1p-65L + 0x1p-128L)}, {1, -0x1p-65L}, {1, 0x1p-64L + 0x1p-127L},
+        {0x1p-100L, -0x1p-100L},      {-0.0L, -0.0L}, {-0.0L, 0.0L}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(same(value_of(add(wide_of(c[0]), wide_of(c[1]))), c[0] + c[1]))
+            << std::hexfloat << c[0] << " + " << c[1];
+    std::mt19937_64 rng(13);
+    for (int i = 0; i < 300000 && !HasFailure(); ++i) {
+        // Significands with runs of zeros or ones at either end, as ties need.
+        const auto significand = [&] {
+            std::uint64_t m = rng() | std::uint64_t{1} << 63;
+            switch (rng() % 4) {
+            case 0:
+                return m & ~((std::uint64_t{1} << (rng() % 63)) - 1);
+            case 1:
+                return m | ((std::uint64_t{1} << (rng() % 63)) - 1);
+            default:
+                return m;
+            }
+        };
+        const long double x = std::ldexp(static_cast<long double>(significand()), -63);
+        const long double y = std::ldexp(static_cast<long double>(significand()),
+                                         -63 - static_cast<int>(rng() % 140));
+        const long double sx = rng() & 1 ? -x : x, sy = rng() & 1 ? -y : y;
+        ASSERT_TRUE(same(value_of(add(wide_of(sx), wide_of(sy))), sx + sy))
+            << std::hexfloat << sx << " + " << sy;
+    }
+}
+
 // Floats as the direction rule meets them: whole pixel differences, far apart, and not finite.
 float corner_float(std::mt19937_64& rng) {
     switch (rng() % 5) {
