@@ -15,10 +15,12 @@ purpose=${1:-run}
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
+# The benchmark of the draw in the browser against the native one.
+browser_bench=(emscripten chromium chromium-driver python3-selenium)
 case "$purpose" in
 run) ;;
 test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
-bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
+bench) packages+=("${x_driving[@]}" "${bench_only[@]}" "${browser_bench[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 *)
