@@ -3,6 +3,8 @@
 #ifndef KOCH_COORD_H
 #define KOCH_COORD_H
 
+#include "extended.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -36,27 +38,6 @@ constexpr float pi_f = 3.14159265358979323846f;
 constexpr double pi = pi_f;
 constexpr double two_pi = 2.0 * pi;
 
-// Truncates toward zero to a 32-bit whole number. Differences beyond the int range saturate
-// and a NaN counts as 0, where a plain conversion would be undefined. Without SSE3 a direct
-// conversion of an extended value switches the x87 rounding mode twice; rounding to double and
-// correcting by one is exact and much cheaper.
-inline std::int32_t truncate_int32(long double d) {
-    if (d >= 2147483648.0L)
-        return INT32_MAX;
-    if (d > -2147483648.0L) {
-        // |rounded - d| < 1, and the int64 holds 2^31 should rounding reach it.
-        std::int64_t t = static_cast<std::int64_t>(static_cast<double>(d));
-        if (d >= 0)
-            t -= static_cast<long double>(t) > d;
-        else
-            t += static_cast<long double>(t) < d;
-        return static_cast<std::int32_t>(t);
-    }
-    if (d <= -2147483648.0L)
-        return INT32_MIN;
-    return 0;
-}
-
 // The first quadrant test that holds, in this order: b right of a or in its column and above a
 // or in its row (0); right or in the column and below (1); left and above or in the row (2);
 // left and below (3). Ties go to the earlier test. Sub-pixel segments fall into quadrants by
@@ -77,21 +58,22 @@ inline std::int32_t quadrant(float x, float y, float x1, float y1) {
 // and its extended rounding, and all three truncate alike. A whole rounded difference other than
 // zero may be the rounding of a value just beside it: there the extended difference decides. A zero
 // one is exact, since two floats whose sum rounds to zero sum to zero.
-inline std::int32_t truncated_difference(float x, float x1) {
+template <class arithmetic> std::int32_t truncated_difference(float x, float x1) {
     const double d = static_cast<double>(x) - static_cast<double>(x1);
     if (std::fabs(d) < 2147483648.0) {
         const std::int64_t t = static_cast<std::int64_t>(d);
         if (static_cast<double>(t) != d || t == 0)
             return static_cast<std::int32_t>(t);
     }
-    return truncate_int32(static_cast<long double>(x) - static_cast<long double>(x1));
+    return arithmetic::truncated_difference(x, x1);
 }
 
 } // namespace detail
 
 // The direction key of the segment a -> b: the coordinates taken in single precision, their
 // differences formed at extended precision and truncated toward zero.
-inline direction_key direction_of(const coord& a, const coord& b) {
+template <class arithmetic = extended::engine>
+direction_key direction_of(const coord& a, const coord& b) {
     const float x = static_cast<float>(a.first);
     const float x1 = static_cast<float>(b.first);
     const float y = static_cast<float>(a.second);
@@ -105,19 +87,19 @@ inline direction_key direction_of(const coord& a, const coord& b) {
     const float dy = y - y1;
     if (std::fabs(dx) < 1.0f && std::fabs(dy) < 1.0f)
         return direction_key{0, 0, 2 * (dx > 0) + (dy < 0)};
-    return direction_key{detail::truncated_difference(x, x1), detail::truncated_difference(y, y1),
+    return direction_key{detail::truncated_difference<arithmetic>(x, x1),
+                         detail::truncated_difference<arithmetic>(y, y1),
                          detail::quadrant(x, y, x1, y1)};
 }
 
 // The angle of a direction key, in [0, 6.2831854820251465]: the arc cosine of the horizontal
 // difference over the single-precision length of the two truncated differences, placed in the
 // key's quadrant.
-inline double angle_of(const direction_key& k) {
+template <class arithmetic = extended::engine> double angle_of(const direction_key& k) {
     const float l = std::fabs(static_cast<float>(k.dx));
     const float h = std::fabs(static_cast<float>(k.dy));
-    // The squares are exact in extended precision; the sum is rounded to double for sqrt.
-    const long double sum = static_cast<long double>(l) * l + static_cast<long double>(h) * h;
-    float s = static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    // The squares are exact; their sum is rounded to extended precision, then to double for sqrt.
+    float s = static_cast<float>(std::sqrt(arithmetic::sum_of_squares(l, h)));
     if (s == 0.0f)
         s = static_cast<float>(s + 0.1); // coincident: acos(0), not 0 / 0
     const double alpha = std::acos(static_cast<double>(l) / static_cast<double>(s));
@@ -144,8 +126,8 @@ inline double get_len(const coord& a, const coord& b) {
 // Direction from a to b in radians, counter-clockwise as seen on the screen (toward smaller y),
 // in [0, 6.2831854820251465]. Works on single-precision coordinates and on whole-number
 // differences, so sub-pixel offsets are dropped and only decide the quadrant.
-inline double get_angle(const coord& a, const coord& b) {
-    return angle_of(direction_of(a, b));
+template <class arithmetic = extended::engine> double get_angle(const coord& a, const coord& b) {
+    return angle_of<arithmetic>(direction_of<arithmetic>(a, b));
 }
 
 } // namespace coord_math

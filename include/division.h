@@ -5,6 +5,7 @@
 #define KOCH_DIVISION_H
 
 #include "coord.h"
+#include "extended.h"
 
 #include <atomic>
 #include <cmath>
@@ -14,33 +15,13 @@
 
 namespace division {
 
-// An extended value held as two doubles whose extended sum gives it back exactly. Loading two
-// doubles and adding them is much cheaper than loading one extended value.
-struct split {
-    double hi;
-    double lo;
-    long double value() const { return static_cast<long double>(hi) + lo; }
-};
-
-// Splits v into s; false when the two doubles do not give v back to the bit, as for non-finite
-// values and for values too small for the low part to be a double.
-inline bool split_exactly(long double v, split& s) {
-    s.hi = static_cast<double>(v);
-    const long double rest = v - s.hi;
-    // A zero low part takes the sign of the high part, so that a signed zero comes back as it was.
-    s.lo = rest == 0 ? std::copysign(0.0, s.hi) : static_cast<double>(rest);
-    const long double back = s.value();
-    return back == v && std::signbit(back) == std::signbit(v);
-}
-
 // Entry e = (t, r) mapped onto the segment from a with length l at angle ang, as the plain
 // division computes it: cos(t + ang) * r * l + a, left to right in extended precision, each
 // coordinate rounded to double once.
-inline coord plain_point(const coord& e, double ang, long double l, const coord& a) {
-    const long double r = e.second;
-    return coord(
-        static_cast<double>(static_cast<long double>(std::cos(e.first + ang)) * r * l + a.first),
-        static_cast<double>(static_cast<long double>(-std::sin(e.first + ang)) * r * l + a.second));
+template <class arithmetic>
+coord plain_point(const coord& e, double ang, double l, const coord& a) {
+    return coord(arithmetic::plain(std::cos(e.first + ang), e.second, l, a.first),
+                 arithmetic::plain(-std::sin(e.first + ang), e.second, l, a.second));
 }
 
 // The per-direction part of a division. A segment's angle depends only on its direction key,
@@ -49,14 +30,16 @@ inline coord plain_point(const coord& e, double ang, long double l, const coord&
 // directions, so a small direct-mapped cache of these rows saves every cos and sin, and the
 // angle's sqrt and acos, that would repeat. A row holds exactly the values the plain
 // computation forms, so the mapped points come out bit for bit the same.
-class direction_cache {
+template <class arithmetic> class direction_cache {
 public:
+    typedef typename arithmetic::product product;
+
     // What a division needs of a direction: its angle, and the products of every entry, cos
     // ones at [0, entries) and sin ones after them; no products when one of them cannot be
-    // split.
+    // kept.
     struct row {
         double ang;
-        const split* products;
+        const product* products;
     };
 
     direction_cache() = default;
@@ -80,7 +63,7 @@ public:
         m_mask = slots - 1;
         m_slots.assign(slots + quadrants,
                        slot{coord_math::direction_key{0, 0, empty_quadrant}, 0.0, nullptr});
-        m_products.assign((slots + quadrants) * row_size(), split{0.0, 0.0});
+        m_products.assign((slots + quadrants) * row_size(), product{});
     }
 
     // The row for the direction `key`.
@@ -97,13 +80,13 @@ private:
     struct slot {
         coord_math::direction_key key;
         double ang;
-        const split* products; // the row's products; none when one of them cannot be split
+        const product* products; // the row's products; none when one of them cannot be kept
     };
 
     // Takes the slot for the direction `key`: its angle and the products of every entry.
     void refill(slot& s, const coord_math::direction_key& key, const v_coord& table) {
-        split* products = &m_products[static_cast<std::size_t>(&s - m_slots.data()) * row_size()];
-        s.ang = coord_math::angle_of(key);
+        product* products = &m_products[static_cast<std::size_t>(&s - m_slots.data()) * row_size()];
+        s.ang = coord_math::angle_of<arithmetic>(key);
         s.products = fill(products, s.ang, table) ? products : nullptr;
         s.key = key;
     }
@@ -129,16 +112,14 @@ private:
         return static_cast<std::size_t>((h ^ (h >> 15)) & m_mask);
     }
 
-    // True when every product splits exactly.
-    bool fill(split* products, double ang, const v_coord& table) const {
+    // True when every product can be kept exactly.
+    bool fill(product* products, double ang, const v_coord& table) const {
         bool exact = true;
         for (std::size_t i = 0; i < m_entries; ++i) {
-            const long double ratio = table[i].second;
-            exact &= split_exactly(static_cast<long double>(std::cos(table[i].first + ang)) * ratio,
-                                   products[i]);
-            exact &=
-                split_exactly(static_cast<long double>(-std::sin(table[i].first + ang)) * ratio,
-                              products[m_entries + i]);
+            const double ratio = table[i].second;
+            exact &= arithmetic::make_product(std::cos(table[i].first + ang), ratio, products[i]);
+            exact &= arithmetic::make_product(-std::sin(table[i].first + ang), ratio,
+                                              products[m_entries + i]);
         }
         return exact;
     }
@@ -146,14 +127,8 @@ private:
     std::size_t m_entries = 0;
     std::size_t m_mask = 0; // hashed slots - 1
     std::vector<slot> m_slots;
-    std::vector<split> m_products;
+    std::vector<product> m_products;
 };
-
-// One mapped coordinate: (product * l) + origin, left to right in extended precision, rounded
-// to double once.
-inline double map_coordinate(const split& product, double l, double origin) {
-    return static_cast<double>(product.value() * l + origin);
-}
 
 // Writes point i of `entries` mapped points into the pieces: as the end of piece i - 1 and the
 // start of piece i. Each coordinate is stored where it belongs as soon as it is formed, so no
@@ -170,11 +145,14 @@ inline void put_point(pair_coord* pieces, std::size_t entries, std::size_t i, do
 }
 
 // The entries - 1 pieces of a row mapped onto the segment from a with length l.
-inline void map_pieces(const split* products, std::size_t entries, double l, const coord& a,
-                       pair_coord* pieces) {
+// Each coordinate is (product * l) + origin, left to right in extended precision, rounded to
+// double once.
+template <class arithmetic>
+void map_pieces(const typename arithmetic::product* products, std::size_t entries,
+                const typename arithmetic::factor& l, const coord& a, pair_coord* pieces) {
     for (std::size_t i = 0; i < entries; ++i)
-        put_point(pieces, entries, i, map_coordinate(products[i], l, a.first),
-                  map_coordinate(products[entries + i], l, a.second));
+        put_point(pieces, entries, i, arithmetic::map(products[i], l, a.first),
+                  arithmetic::map(products[entries + i], l, a.second));
 }
 
 // The same for a table size known when compiling: straight-line code, which keeps the
@@ -185,14 +163,16 @@ inline void map_pieces(const split* products, std::size_t entries, double l, con
 // it is formed would be taken through an SSE register first, a detour that costs the division
 // a tenth of its time. The signal fence emits no instruction: it only keeps the compiler from
 // merging the copies back into the stores.
-template <std::size_t entries> v_paircoord pieces(const split* products, double l, const coord& a) {
+template <class arithmetic, std::size_t entries>
+v_paircoord pieces(const typename arithmetic::product* products,
+                   const typename arithmetic::factor& l, const coord& a) {
     v_paircoord v(entries - 1);
     pair_coord* const out = v.data();
-    out[0].first.first = map_coordinate(products[0], l, a.first);
-    out[0].first.second = map_coordinate(products[entries], l, a.second);
+    out[0].first.first = arithmetic::map(products[0], l, a.first);
+    out[0].first.second = arithmetic::map(products[entries], l, a.second);
     for (std::size_t i = 1; i < entries; ++i) {
-        out[i - 1].second.first = map_coordinate(products[i], l, a.first);
-        out[i - 1].second.second = map_coordinate(products[entries + i], l, a.second);
+        out[i - 1].second.first = arithmetic::map(products[i], l, a.first);
+        out[i - 1].second.second = arithmetic::map(products[entries + i], l, a.second);
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     // Coordinate by coordinate: a point copied whole right after its halves were stored would
@@ -204,12 +184,52 @@ template <std::size_t entries> v_paircoord pieces(const split* products, double 
     return v;
 }
 
-// The pieces mapped the plain way, for directions whose products do not split.
-inline void plain_pieces(const v_coord& table, double ang, double l, const coord& a,
-                         pair_coord* pieces) {
+// The pieces mapped the plain way, for directions whose products cannot be kept.
+template <class arithmetic>
+void plain_pieces(const v_coord& table, double ang, double l, const coord& a, pair_coord* pieces) {
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const coord p = plain_point(table[i], ang, l, a);
+        const coord p = plain_point<arithmetic>(table[i], ang, l, a);
         put_point(pieces, table.size(), i, p.first, p.second);
+    }
+}
+
+// The pieces that replace the segment a -> b for the table, in drawing order: one fewer than
+// the table has entries, none for fewer than two. `cache` is sized for the table.
+template <class arithmetic>
+v_paircoord divide(direction_cache<arithmetic>& cache, const v_coord& table, const coord& a,
+                   const coord& b) {
+    v_paircoord v_c;
+    // One entry maps to a single point and makes no piece.
+    const std::size_t entries = table.size();
+    if (entries < 2)
+        return v_c;
+    // l stays a double: widening it for each product is exact.
+    const double l = coord_math::get_len(a, b);
+    const typename direction_cache<arithmetic>::row row =
+        cache.find(coord_math::direction_of<arithmetic>(a, b), table);
+    const typename arithmetic::product* const products = row.products;
+    if (products == nullptr) {
+        // A direction whose products cannot be kept: mapped the plain way.
+        v_c.resize(entries - 1);
+        plain_pieces<arithmetic>(table, row.ang, l, a, v_c.data());
+        return v_c;
+    }
+    const typename arithmetic::factor f = arithmetic::factor_of(l);
+    switch (entries) {
+    case 2:
+        return pieces<arithmetic, 2>(products, f, a);
+    case 3:
+        return pieces<arithmetic, 3>(products, f, a);
+    case 4:
+        return pieces<arithmetic, 4>(products, f, a);
+    case 5:
+        return pieces<arithmetic, 5>(products, f, a);
+    case 6:
+        return pieces<arithmetic, 6>(products, f, a);
+    default:
+        v_c.resize(entries - 1);
+        map_pieces<arithmetic>(products, entries, f, a, v_c.data());
+        return v_c;
     }
 }
 

@@ -39,46 +39,15 @@ public:
 
 private:
     v_coord m_p; // one (angle offset, length ratio) per generator point, in click order
-    division::direction_cache m_cache; // rows for the directions met so far; not part of the result
+    // Rows for the directions met so far; not part of the result.
+    division::direction_cache<extended::engine> m_cache;
 };
 
 inline const v_paircoord u_div_policy::div_l(const coord& u_fcoord, const coord& u_scoord,
                                              int n_rec, int max_l) {
     (void)n_rec;
     (void)max_l;
-    v_paircoord v_c;
-    // One entry maps to a single point and makes no piece.
-    const std::size_t entries = m_p.size();
-    if (entries < 2)
-        return v_c;
-    const coord a = u_fcoord;
-    const coord b = u_scoord;
-    // l stays a double: widening it for each product is exact.
-    const double l = coord_math::get_len(a, b);
-    const division::direction_cache::row row = m_cache.find(coord_math::direction_of(a, b), m_p);
-    const division::split* const products = row.products;
-    if (products == nullptr) {
-        // A direction whose products do not split: mapped the plain way.
-        v_c.resize(entries - 1);
-        division::plain_pieces(m_p, row.ang, l, a, v_c.data());
-        return v_c;
-    }
-    switch (entries) {
-    case 2:
-        return division::pieces<2>(products, l, a);
-    case 3:
-        return division::pieces<3>(products, l, a);
-    case 4:
-        return division::pieces<4>(products, l, a);
-    case 5:
-        return division::pieces<5>(products, l, a);
-    case 6:
-        return division::pieces<6>(products, l, a);
-    default:
-        v_c.resize(entries - 1);
-        division::map_pieces(products, entries, l, a, v_c.data());
-        return v_c;
-    }
+    return division::divide(m_cache, m_p, u_fcoord, u_scoord);
 }
 
 #endif

@@ -5,7 +5,8 @@
 # a depth-11 draw. The window benchmark, on a private Xvfb so that its clicks never reach a
 # desktop: the CPU share of a loop waiting on ismouseclick, the time until a click is seen, a
 # depth-11 draw with the window open against page-only, and its peak memory, and depth-12 and
-# depth-13 draws in a 5120 x 3840 window against 640 x 480 with their peak memory.
+# depth-13 draws in a 5120 x 3840 window against 640 x 480 with their peak memory. Between them,
+# the same draws natively and in headless Chromium.
 # `--quick` runs both with few repetitions. Exits non-zero if the pages differ or a benchmark
 # cannot run.
 set -euo pipefail
@@ -17,6 +18,19 @@ cmake --build build-bench -j"$(nproc)" --target koch_bench koch_window_bench >/d
 
 status=0
 ./build-bench/koch_bench "$@" || status=$?
+echo
+
+# The same draws natively and in headless Chromium from disk (bench/browser/): the browser's
+# draw time against the native one at depths 10 and 12 from one run, and whether their pages
+# agree. The browser's side is built with emscripten from the same CMake project; emcc needs
+# Debian's node modules where another node comes first on the PATH.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+cmake --build build-bench -j"$(nproc)" --target koch_draw_timing >/dev/null
+emcmake cmake -S . -B build-bench-web -DCMAKE_BUILD_TYPE=Release -DKOCH_HEADLESS_ONLY=ON \
+    -DKOCH_BENCH=ON -DKOCH_TESTS=OFF >/dev/null
+cmake --build build-bench-web -j"$(nproc)" --target koch_draw_timing >/dev/null
+/usr/bin/python3 bench/browser/compare_draws.py build-bench/koch_draw_timing \
+    build-bench-web/koch_draw_timing.html || status=$?
 echo
 
 source scripts/xvfb.sh

@@ -20,10 +20,12 @@ purpose=${1:-run}
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
+# The benchmark of the draw in the browser against the native one.
+browser_bench=(emscripten chromium chromium-driver python3-selenium)
 case "$purpose" in
 run) ;;
 test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang openbox) ;;
-bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
+bench) packages+=("${x_driving[@]}" "${bench_only[@]}" "${browser_bench[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 # CPack's Debian packages read their dependencies through dpkg-shlibdeps, which finds the ELF

@@ -1,7 +1,8 @@
 // Fuzzes the engine: a generator table and a segment built from the input bytes, walked to a
 // depth of up to 5 with the program's painter, checking what must hold for any input: every
 // division gives the very bits of the plain computation, whose direction is checked against
-// the rule written out once more here.
+// the rule written out once more here, and the same bits in the integer arithmetic that
+// targets without the x87's long double use.
 #include "fixtures.h"
 #include "fractal_printer.h"
 #include "painter.h"
@@ -9,6 +10,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@ long pieces_wrong = 0;
 long joins_broken = 0;
 long pieces_differ = 0;
 long keys_differ = 0;
+long emulated_differ = 0;
 // The fuzzed table, which every policy the printer constructs divides by.
 v_coord& table = fixtures::table_policy::table;
 
@@ -31,9 +34,28 @@ bool same_point(const coord& a, const coord& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The same bits, or NaN in both: a NaN's sign and payload are the hardware's own.
+bool same_value(double x, double y) {
+    return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+bool same_pieces(const v_paircoord& x, const v_paircoord& y) {
+    if (x.size() != y.size())
+        return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!same_value(x[i].first.first, y[i].first.first) ||
+            !same_value(x[i].first.second, y[i].first.second) ||
+            !same_value(x[i].second.first, y[i].second.first) ||
+            !same_value(x[i].second.second, y[i].second.second))
+            return false;
+    return true;
+}
+
 // The real division policy over the fuzzed table, checked at every division.
 struct checked_div {
     fixtures::table_policy m_policy;
+    division::direction_cache<extended::emulated> m_emulated;
+    checked_div() { m_emulated.reset(table.size()); }
     const v_paircoord div_l(const coord& a, const coord& b, int n_rec, int max_l) {
         ++divisions;
         const coord_math::direction_key key = coord_math::direction_of(a, b);
@@ -41,6 +63,8 @@ struct checked_div {
             key.dy != fixtures::truncated_extended(a.second, b.second))
             ++keys_differ;
         const v_paircoord pieces = m_policy.div_l(a, b, n_rec, max_l);
+        if (!same_pieces(pieces, division::divide(m_emulated, table, a, b)))
+            ++emulated_differ;
         if (pieces.size() != (table.empty() ? 0 : table.size() - 1))
             ++pieces_wrong;
         for (std::size_t i = 1; i < pieces.size(); ++i)
@@ -120,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (depth > 1 && power(p, depth - 1) > 10000)
         --depth;
 
-    lines_drawn = divisions = draws = pieces_wrong = joins_broken = pieces_differ = keys_differ = 0;
+    lines_drawn = divisions = draws = pieces_wrong = joins_broken = pieces_differ = keys_differ =
+        emulated_differ = 0;
     {
         fract::fractal_printer<checked_div, counted_painter> printer;
         printer.print_fractal(a, b, depth);
@@ -135,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a division differed from the plain computation");
     if (keys_differ != 0)
         fail("a truncated difference was not the extended one");
+    if (emulated_differ != 0)
+        fail("a division in the integer arithmetic differed from the hardware's");
     long want_divisions = 0, want_draws = 1;
     for (int level = 1; level <= depth; ++level) {
         want_divisions += power(p, level - 1);
