@@ -2,7 +2,6 @@
 // under wine, whose prefix says the display's density through LogPixels: the window's first
 // size, and clicks that land on the page pixel under the pointer at that scale.
 #include "koch_session.h"
-#include "xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,6 @@
 namespace {
 
 using namespace e2e;
-using x_support::display_override;
-using x_support::xvfb_server;
 
 // The prefix's display density: set for one case and taken away after it, so that the other
 // tests of the Windows build see wine's default of 96.
@@ -31,20 +28,22 @@ testing::AssertionResult wine_registry(const std::vector<std::string>& arguments
 
 const char* const desktop_key = "HKCU\\Control Panel\\Desktop";
 
+// The screen that scripts/test.sh gives the Windows stage, whose wine session takes the display's
+// size from it when it starts: three times the page (1920 x 1440) fits it, but not with the
+// window's frame.
+constexpr int screen_w = 1920, screen_h = 1480;
+
 struct scale_case {
     const char* name;
     int dpi;
-    const char* screen; // the X screen that wine's display is
-    int scale;          // the page's scale in the window that opens
+    int scale; // the page's scale in the window that opens
 };
 
 const scale_case scale_cases[] = {
-    {"at_100_percent", 96, "1920x1200", 1},
-    {"at_150_percent", 144, "1920x1200", 1},
-    {"at_200_percent", 192, "1920x1200", 2},
-    // Twice the page fits the screen (1280 x 960 in 1280 x 1024), but not with the frame.
-    {"at_200_percent_with_no_room_for_the_frame", 192, "1280x1024", 1},
-    {"at_300_percent_lowered_to_what_fits", 288, "1920x1200", 2},
+    {"at_100_percent", 96, 1},
+    {"at_150_percent", 144, 1},
+    {"at_200_percent", 192, 2},
+    {"at_300_percent_lowered_for_the_frame", 288, 2},
 };
 
 void PrintTo(const scale_case& c, std::ostream* os) {
@@ -53,19 +52,38 @@ void PrintTo(const scale_case& c, std::ostream* os) {
 
 class display_scale : public dialogue, public testing::WithParamInterface<scale_case> {
 protected:
-    void TearDown() override {
-        EXPECT_TRUE(wine_registry({"delete", desktop_key, "/v", "LogPixels", "/f"}));
+    void SetUp() override {
+        dialogue::SetUp();
+        if (HasFatalFailure())
+            return;
+        x_support::x_client x;
+        const auto root = x.geometry(x.root());
+        ASSERT_TRUE(root) << "no X display";
+        ASSERT_TRUE(root->width == screen_w && root->height == screen_h)
+            << "the cases are for a " << screen_w << " x " << screen_h << " screen, this one is "
+            << root->width << " x " << root->height
+            << " (scripts/test.sh's Windows stage starts wine on one)";
     }
+    void TearDown() override {
+        if (m_density_set) {
+            EXPECT_TRUE(wine_registry({"delete", desktop_key, "/v", "LogPixels", "/f"}));
+        }
+    }
+    void set_density(int dpi) {
+        m_density_set = true;
+        ASSERT_TRUE(wine_registry({"add", desktop_key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                                   std::to_string(dpi), "/f"}));
+    }
+
+private:
+    bool m_density_set = false;
 };
 
 TEST_P(display_scale, opens_at_the_whole_scale_and_takes_clicks_at_the_page_point) {
     const scale_case& c = GetParam();
-    ASSERT_TRUE(wine_registry({"add", desktop_key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                               std::to_string(c.dpi), "/f"}));
-    xvfb_server server(24, c.screen);
-    ASSERT_TRUE(server.started()) << server.error();
-    display_override on(server.display());
-
+    set_density(c.dpi);
+    if (HasFatalFailure())
+        return;
     koch_session s("5\n");
     ASSERT_TRUE(s.open(c.scale)) << "no window showing its prompt at scale " << c.scale;
     const auto g = s.geometry();
