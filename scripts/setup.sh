@@ -15,18 +15,20 @@ purpose=${1:-run}
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
-# koch.exe: the cross-compiler, and the tools that draw its icon from the SVG at build time.
-windows_build=(g++-mingw-w64-x86-64-posix librsvg2-bin icoutils)
 case "$purpose" in
 run) ;;
 test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
-windows) packages+=("${windows_build[@]}") ;;
-windows-test) packages+=("${windows_build[@]}" wine64 libgtest-dev) ;;
+windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
+windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 *)
     echo "usage: scripts/setup.sh run|test|bench|windows|windows-test" >&2
     exit 2
     ;;
+esac
+# koch.exe's icon is drawn from the SVG at build time.
+case "$purpose" in
+windows | windows-test) packages+=(librsvg2-bin icoutils) ;;
 esac
 
 missing=()
