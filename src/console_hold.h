@@ -2,7 +2,7 @@
 // the system made because the program was started from Explorer or a shortcut. A failure's
 // message would vanish with it unread, so there the program asks for Enter before it ends with
 // an error status. Started from a command prompt or a terminal, it ends at once.
-// (console_hold_windows.cpp or console_hold_posix.cpp, one of which is built.)
+// (console_hold_windows.cpp or console_hold_none.cpp, one of which is built.)
 #ifndef KOCH_SRC_CONSOLE_HOLD_H
 #define KOCH_SRC_CONSOLE_HOLD_H
 

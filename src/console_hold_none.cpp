@@ -1,5 +1,5 @@
-// A terminal belongs to the shell or the desktop that opened it, not to the program: nothing is
-// held.
+// Where the console belongs to the terminal or the shell that opened it, not to the program,
+// nothing is held.
 #include "console_hold.h"
 
 int console_hold::failure(int status) {
