@@ -34,6 +34,21 @@ void to_page_clamped(const frame& f, int wx, int wy, int& x, int& y) {
     y = std::clamp(y, 0, page::height - 1);
 }
 
+int initial_scale(const display_room& room) {
+    constexpr double normal_dpi = 96.0;
+    // Displays that report a measured density give numbers such as 190 for a doubled screen;
+    // 175 % is taken as 2 as well, where a single-scale window would be very small.
+    int scale = 1;
+    if (room.dpi > 0)
+        scale = std::max(1, static_cast<int>(std::min(room.dpi / normal_dpi + 0.25,
+                                                      static_cast<double>(max_scale))));
+    if (room.area_w > 0 && room.area_h > 0)
+        while (scale > 1 && (page::width * scale + room.frame_w > room.area_w ||
+                             page::height * scale + room.frame_h > room.area_h))
+            --scale;
+    return scale;
+}
+
 void bounded_size(int& w, int& h) {
     w = std::clamp(w, min_width, max_width);
     h = std::clamp(h, min_height, max_height);

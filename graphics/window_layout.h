@@ -39,6 +39,23 @@ void to_page_clamped(const frame& f, int wx, int wy, int& x, int& y);
 // The size within the least and the largest window size nearest to w x h.
 void bounded_size(int& w, int& h);
 
+// What a new window is opened at: the display's density and the part of the display that
+// windows may take (the work area: the screen less the taskbar or panels), both as the window
+// system reports them, and the window's frame, the width and height that title bar and borders
+// add around the drawing area (0 where not known yet).
+struct display_room {
+    double dpi = 0; // 0 where the display does not say
+    int area_w = 0; // 0 where the work area is not known
+    int area_h = 0;
+    int frame_w = 0;
+    int frame_h = 0;
+};
+
+// The new window's scale: the whole multiple of the page that the display's density gives (96
+// dots per inch is 1; 200 % is 2, while 125 % and 150 % stay at 1, whose blocks would be
+// uneven), lowered until the window and its frame fit the work area.
+int initial_scale(const display_room& room);
+
 } // namespace window_layout
 
 #endif

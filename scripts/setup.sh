@@ -39,6 +39,10 @@ web-test) packages=(cmake make emscripten chromium chromium-driver python3-selen
     exit 2
     ;;
 esac
+# koch.exe's icon is drawn from the SVG at build time.
+case "$purpose" in
+windows | windows-test) packages+=(librsvg2-bin icoutils) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

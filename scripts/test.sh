@@ -43,18 +43,20 @@ stage_done "plain build and suite"
 
 echo "== Windows build under wine"
 # koch.exe and the unit tests that need no X server, cross-built and run under wine; then the
-# end-to-end tests, built on Linux, driving koch.exe under wine on the private Xvfb.
+# end-to-end tests, built on Linux, driving koch.exe under wine. All on an Xvfb of its own,
+# larger than the other stages' one: the display-scale cases open windows of up to 1280 x 960
+# with their frames, and wine's session takes the display's size from the screen it starts on.
 source scripts/wine.sh
-windows_stage() {
-    bash scripts/windows.sh tests &&
-        start_private_wine &&
-        (cd build-windows && ctest --output-on-failure -j"$jobs") &&
+windows_stage() (
+    bash scripts/windows.sh tests && start_private_xvfb 1920x1480x24 && start_private_wine ||
+        exit 1
+    trap 'stop_private_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    (cd build-windows && ctest --output-on-failure -j"$jobs") &&
         configure_and_build build -DKOCH_WINDOWS_EXE="$PWD/build-windows/koch.exe" \
             -DKOCH_WINE="$(wine_loader)" &&
         (cd build && ctest --output-on-failure -L needs-wine)
-}
+)
 windows_stage || status=1
-stop_private_wine
 stage_done "Windows build and suite under wine"
 
 echo "== the page in headless Chromium"

@@ -35,6 +35,9 @@ start_private_wine() {
             return 1
         fi
     fi
+    # A session left running by an earlier run would keep the display it started on.
+    "$wine_server" -k 2>/dev/null || true
+    "$wine_server" -w
     "$wine_server" -p
     # Wine's background services start with the first program of a server's run and keep its
     # standard streams: started here on /dev/null, so that no test's pipe stays open after its

@@ -1,6 +1,7 @@
 // The program's dialogue: the depth on the console, then the base segment, the generator and
 // the drawing in the graphics window, and a key to close.
 #include "command_line.h"
+#include "console_hold.h"
 #include "coord.h"
 #include "fractal_printer.h"
 #include "graphics.h"
@@ -53,14 +54,17 @@ int main(int argc, char** argv) {
     int n_rec;
     if (!(std::cin >> n_rec)) {
         std::cerr << "koch: the depth must be a whole number" << std::endl;
-        return 2;
+        return console_hold::failure(2);
     }
     if (n_rec > max_depth) {
         std::cerr << "koch: the depth must be at most " << max_depth << std::endl;
-        return 2;
+        return console_hold::failure(2);
     }
 
+    // A window that does not open ends the process inside the constructor, with status 1.
+    console_hold::failure_on_exit(true);
     rule_graph::graph gr;
+    console_hold::failure_on_exit(false);
     print(10, "pokazjite otrezok iz kotorogo budet postroen fractal i nazmite enter");
     const pair_coord user_line = mouse::get_pair_coord_if(WM_LBUTTONDOWN);
     getch();

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <future>
 #include <string>
@@ -29,7 +28,6 @@ namespace {
 constexpr Uint32 frame_ms = 16;       // about 60 presentations a second at most
 constexpr Uint32 idle_frame_ms = 100; // the check for changes once the window has settled
 constexpr Uint32 settle_ms = 500;     // time after a change or an input event that counts as busy
-constexpr double normal_dpi = 96.0;
 
 // The running window. Created once and never destroyed, like the layer's state.
 struct sdl_window {
@@ -42,20 +40,52 @@ sdl_window& window() {
     return *w;
 }
 
-// The window's initial size: 640 x 480 at normal density, an integer multiple of it on a
-// high-density display, as long as it fits the usable part of the display.
-void initial_size(int& w, int& h) {
-    int scale = 1;
+// What the first display offers a new window: its density and work area, and the frame that
+// `window` (already made, still hidden) gets around its drawing area where the system says so.
+window_layout::display_room display_room(SDL_Window* window) {
+    window_layout::display_room room;
     float dpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0)
-        scale = std::max(1, static_cast<int>(std::floor(dpi / normal_dpi + 0.25)));
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0)
+        room.dpi = dpi;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while (scale > 1 && (page::width * scale > usable.w || page::height * scale > usable.h))
-            --scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        room.area_w = usable.w;
+        room.area_h = usable.h;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        room.frame_w = left + right;
+        room.frame_h = top + bottom;
+    }
+    return room;
+}
+
+// The window's initial size: the page at the scale that the display's density gives and its
+// work area fits.
+void initial_size(const window_layout::display_room& room, int& w, int& h) {
+    const int scale = window_layout::initial_scale(room);
     w = page::width * scale;
     h = page::height * scale;
     window_layout::bounded_size(w, h);
+}
+
+// Once the new window knows its frame, which the first guess could not count: a smaller scale
+// where window and frame would not fit the work area, and the whole window, frame included,
+// centred in it, so that the title bar is neither off the screen nor under the taskbar. Where
+// the frame is not known before the window shows (X11 window managers tell it later), the
+// window stays as made.
+void fit_frame(SDL_Window* window, int& w, int& h) {
+    const window_layout::display_room room = display_room(window);
+    if (room.frame_w == 0 && room.frame_h == 0)
+        return;
+    initial_size(room, w, h);
+    SDL_SetWindowSize(window, w, h);
+    SDL_Rect usable;
+    int top = 0, left = 0;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0)
+        SDL_SetWindowPosition(window, usable.x + left + (usable.w - w - room.frame_w) / 2,
+                              usable.y + top + std::max(0, (usable.h - h - room.frame_h) / 2));
 }
 
 SDL_Window* create_window(int w, int h) {
@@ -90,6 +120,10 @@ private:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // On Windows: told the display's real density, and never stretched by the system, whose
+        // smoothing would blur the page's square pixels. Window sizes stay in pixels.
+        SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+        SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
         x11_watch::watch_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return grNotDetected;
@@ -103,12 +137,14 @@ private:
         x11_watch::watch_errors(); // the connection-lost handler, in case SDL set one of its own
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         int w = 0, h = 0;
-        initial_size(w, h);
+        initial_size(display_room(nullptr), w, h);
         // The window's own surface, written in place, takes the least memory. Where the screen's
         // visual has pixels that the surface does not take (30 bits), a window of a plainer
         // visual of the same screen has it; failing that, SDL's renderer draws the window.
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, ""); // the screen's own
         m_window = create_window(w, h);
+        if (m_window != nullptr)
+            fit_frame(m_window, w, h);
         bool ready = m_window != nullptr && m_presenter.open_surface(m_window);
         if (!ready && m_window != nullptr) {
             const std::string visual = x11_watch::plain_visual(m_window);
@@ -117,6 +153,8 @@ private:
                 SDL_DestroyWindow(m_window);
                 SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
                 m_window = create_window(w, h);
+                if (m_window != nullptr)
+                    fit_frame(m_window, w, h);
                 ready = m_window != nullptr && m_presenter.open_surface(m_window);
             }
         }

@@ -54,6 +54,16 @@ struct expected_page {
         return drawn([] { show(base_prompt); });
     }
 
+    // The base segment marked: the prompt, a circle on each end and the line between them.
+    static std::vector<bool> base_marked(coord a, coord b) {
+        return drawn([&] {
+            show(base_prompt);
+            arc(int(a.first), int(a.second), 0, 360, 2);
+            arc(int(b.first), int(b.second), 0, 360, 2);
+            line(int(a.first), int(a.second), int(b.first), int(b.second));
+        });
+    }
+
     // The generator step before any click: both prompts and the reference segment's end circles.
     static std::vector<bool> generator() {
         return drawn([] {
@@ -112,16 +122,17 @@ public:
         m_proc.write_stdin(typed);
     }
 
-    // Waits for the window and its first prompt.
-    bool open() {
+    // Waits for the window and its first prompt, shown at `scale` from the window's corner.
+    bool open(int scale = 1) {
         if (!m_x.ok())
             return false;
         m_win = m_x.find_window(expected::window_title, 10s, m_proc.pid());
         if (m_win == 0)
             return false;
         m_x.focus(m_win);
-        return wait_lit(10, 10, 200, 8);
+        return wait_lit(10 * scale, 10 * scale, 200 * scale, 8 * scale);
     }
+    std::optional<x_support::window_geometry> geometry() { return m_x.geometry(m_win); }
 
     image shot() { return m_x.capture(m_win); }
 

@@ -106,4 +106,27 @@ TEST(bounds, a_window_size_is_kept_between_the_page_and_the_largest_frame) {
     }
 }
 
+TEST(first_size, takes_the_whole_scale_of_the_display_that_the_work_area_fits) {
+    const struct {
+        const char* what;
+        window_layout::display_room room; // dpi, work area, frame
+        int scale;
+    } cases[] = {
+        {"nothing known", {}, 1},
+        {"100 %", {96, 1920, 1040, 16, 39}, 1},
+        {"125 %", {120, 1920, 1032, 20, 48}, 1},
+        {"150 %", {144, 1920, 1020, 24, 58}, 1},
+        {"175 %", {168, 2560, 1356, 28, 67}, 2},
+        {"200 %", {192, 2560, 1344, 32, 78}, 2},
+        {"a measured density just short of double", {190, 0, 0, 0, 0}, 2},
+        {"300 %, three times too tall for the work area", {288, 2560, 1296, 48, 117}, 2},
+        {"200 %, twice fits the work area but not with the frame", {192, 1920, 1000, 32, 78}, 1},
+        {"200 %, exactly twice with the frame", {192, 1312, 1038, 32, 78}, 2},
+        {"a density past any scale", {1e12, 0, 0, 0, 0}, window_layout::max_scale},
+        {"a negative density", {-192, 2560, 1344, 0, 0}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_layout::initial_scale(c.room), c.scale) << c.what;
+}
+
 } // namespace
