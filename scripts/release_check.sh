@@ -191,7 +191,7 @@ remove_package() {
 }
 
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports deb install)
+[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb install)
 status=0
 for check in "${checks[@]}"; do
     case "$check" in
