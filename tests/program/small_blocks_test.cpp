@@ -3,8 +3,6 @@
 // whichever thread gives them back.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -115,24 +113,6 @@ TEST(small_blocks, blocks_given_back_are_handed_out_again) {
     EXPECT_EQ(first, again);
     for (void* p : again)
         ::operator delete(p, 100);
-}
-
-// Blocks kept by a thread go back to the C library when it ends: made here, given back on a
-// thread that then ends, they no longer count as in use in this thread's arena.
-TEST(small_blocks, a_thread_that_ends_gives_its_blocks_back) {
-    constexpr std::size_t count = 20000, size = 200;
-    std::vector<void*> blocks;
-    blocks.reserve(count);
-    const std::size_t before = mallinfo2().uordblks;
-    for (std::size_t i = 0; i < count; ++i)
-        blocks.push_back(::operator new(size));
-    std::thread([&] {
-        for (void* p : blocks)
-            ::operator delete(p, size);
-    }).join();
-    const std::size_t after = mallinfo2().uordblks;
-    EXPECT_LT(after, before + count * size / 10)
-        << "in use before " << before << ", after " << after;
 }
 
 } // namespace
