@@ -1,0 +1,19 @@
+// The Windows console decisions for any handle, so that they can be tried on consoles and
+// pipes other than the program's own standard error.
+#ifndef KOCH_TERMINAL_WINDOWS_H
+#define KOCH_TERMINAL_WINDOWS_H
+
+#include "terminal.h"
+
+namespace terminal {
+
+// Escapes when the console behind `handle` (a HANDLE) processes them, after turning that on
+// where it is off and the console allows it; a carriage return otherwise, including for a
+// handle that is no console at all.
+rewrite rewrite_on(void* handle);
+// The columns of the console's window that a line can use without wrapping; 0 for no console.
+int columns_of(void* handle);
+
+} // namespace terminal
+
+#endif
