@@ -11,13 +11,14 @@ purpose=${1:-run}
 # The program: a compiler, CMake and SDL2. The window tests and the window benchmark drive real
 # windows on a private Xvfb through Xlib and XTest; the drawing benchmark compares with cairo,
 # found through pkg-config. The test command also builds the benchmarks (without running them),
-# so it needs what they need; the fuzzer needs clang.
+# so it needs what they need; the fuzzer needs clang. The progress line's test reads a terminal's
+# screen back through tmux.
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
 case "$purpose" in
 run) ;;
-test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
+test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang tmux) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
