@@ -203,6 +203,13 @@ private:
     x_support::window_id m_win = 0;
 };
 
+// The base segment, the peak and the right click that start a draw of the depth typed; true once
+// its first pieces show at the base segment's start.
+inline bool start_deep_draw(koch_session& run) {
+    return run.open() && run.mark_base(base_start, base_end) && run.draw_generator(peak) &&
+           run.wait_lit(int(base_start.first), int(base_start.second) - 2, 6, 5);
+}
+
 // Names a parameterised case after its `name` field.
 struct case_name {
     template <class T> std::string operator()(const testing::TestParamInfo<T>& info) const {
