@@ -1,26 +1,41 @@
-// The free lists in a slot of Windows' own thread-local storage: the toolchain's C++
-// thread_local is emulated there, a lookup under a lock for every access, which costs more than
-// the C library's allocator. A fiber-local slot of the same lists gives them back when the
-// thread ends.
+// The free lists of Windows threads, without the toolchain's C++ thread_local, which is emulated
+// there: a lookup under a lock for every access, costing more than the C library's allocator.
+// A small table holds the lists of the first threads that keep blocks, each row owned by one
+// thread and found by its id, which the thread reads from its own information block without
+// touching its last error (reading a thread-local slot would clear it). A fiber-local slot,
+// set once a row is taken, gives the row back when its thread ends. Threads beyond the table's
+// rows, and ending threads, take from and give back to the C library directly.
 #include "small_blocks_lists.h"
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <atomic>
 
 namespace small_blocks {
 
 namespace {
 
-// What the slot of an ending thread holds: lists that stay empty, so that its requests take
-// nothing and its blocks go straight back to the C library.
-lists ending{};
+struct row {
+    std::atomic<DWORD> owner{0}; // 0: free; thread ids are never 0
+    lists kept{};
+};
 
-void WINAPI on_thread_end(void* value);
+// The program runs its drawing thread and a window thread; the rest is room for the libraries'.
+constexpr int rows = 8;
+row table[rows];
 
-DWORD slot() {
+// An ending thread keeps no blocks: marked in a thread-local slot when its row is given back,
+// asked only by threads without a row.
+DWORD ending_slot() {
     static const DWORD index = TlsAlloc();
     return index;
+}
+
+void WINAPI on_thread_end(void* value) {
+    row* r = static_cast<row*>(value);
+    TlsSetValue(ending_slot(), r);
+    release(r->kept);
+    r->owner.store(0, std::memory_order_release);
 }
 
 DWORD end_slot() {
@@ -28,44 +43,49 @@ DWORD end_slot() {
     return index;
 }
 
-void WINAPI on_thread_end(void* value) {
-    lists* l = static_cast<lists*>(value);
-    TlsSetValue(slot(), &ending);
-    release(*l);
-    std::free(l);
+row* own_row(DWORD me) {
+    for (row& r : table)
+        if (r.owner.load(std::memory_order_relaxed) == me)
+            return &r;
+    return nullptr;
 }
 
-// The slot's value; TlsGetValue clears the thread's last error, which whoever allocates between
-// a failed call and asking why must still find.
-lists* in_slot() {
+bool ending() {
     const DWORD error = GetLastError();
-    void* value = TlsGetValue(slot());
+    const bool is = TlsGetValue(ending_slot()) != nullptr;
     SetLastError(error);
-    return static_cast<lists*>(value);
+    return is;
 }
 
 } // namespace
 
 lists* taking() {
-    return in_slot();
+    row* r = own_row(GetCurrentThreadId());
+    return r != nullptr ? &r->kept : nullptr;
 }
 
 lists* keeping() {
-    lists* l = in_slot();
-    if (l == &ending)
+    const DWORD me = GetCurrentThreadId();
+    if (row* r = own_row(me))
+        return &r->kept;
+    if (ending())
         return nullptr;
-    if (l != nullptr)
-        return l;
-    // The first block the thread keeps: its lists, from the C library like the blocks.
     const DWORD error = GetLastError();
-    l = static_cast<lists*>(std::calloc(1, sizeof(lists)));
-    if (l != nullptr && !(TlsSetValue(slot(), l) && FlsSetValue(end_slot(), l))) {
-        TlsSetValue(slot(), nullptr);
-        std::free(l);
-        l = nullptr;
+    for (row& r : table) {
+        DWORD free_row = 0;
+        if (r.owner.load(std::memory_order_relaxed) == 0 &&
+            r.owner.compare_exchange_strong(free_row, me, std::memory_order_acquire)) {
+            if (!FlsSetValue(end_slot(), &r)) {
+                // Nothing would give the row back when the thread ends.
+                r.owner.store(0, std::memory_order_release);
+                break;
+            }
+            SetLastError(error);
+            return &r.kept;
+        }
     }
     SetLastError(error);
-    return l;
+    return nullptr;
 }
 
 } // namespace small_blocks
