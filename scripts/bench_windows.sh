@@ -26,23 +26,23 @@ mkdir -p build-windows
 start_private_wine
 trap stop_private_wine EXIT
 
-# One draw to warm up, one measured, per process; the two builds take turns so that a busy
+# One draw to warm up and two measured per process; the two builds take turns so that a busy
 # moment of the machine hits both alike.
 best() { sort -n | head -1; }
 linux_times=() windows_times=() pages=()
 for ((i = 0; i < rounds; i++)); do
-    out=$(./build-bench/koch_drawing_cpu "$depth" 2)
-    linux_times+=("$(sed -n 2p <<<"$out")")
+    out=$(./build-bench/koch_drawing_cpu "$depth" 3)
+    linux_times+=($(sed -n 2,3p <<<"$out"))
     pages+=("$(tail -1 <<<"$out")")
-    out=$("$loader" build-windows-bench/koch_drawing_cpu.exe "$depth" 2 | tr -d '\r')
-    windows_times+=("$(sed -n 2p <<<"$out")")
+    out=$("$loader" build-windows-bench/koch_drawing_cpu.exe "$depth" 3 | tr -d '\r')
+    windows_times+=($(sed -n 2,3p <<<"$out"))
     pages+=("$(tail -1 <<<"$out")")
 done
 linux=$(printf '%s\n' "${linux_times[@]}" | best)
 windows=$(printf '%s\n' "${windows_times[@]}" | best)
 distinct_pages=$(printf '%s\n' "${pages[@]}" | sort -u)
 
-echo "drawing thread CPU, depth $depth, best of $rounds turns (seconds)"
+echo "drawing thread CPU, depth $depth, $rounds turns of two draws each (seconds)"
 echo "  Linux:            ${linux_times[*]}"
 echo "  Windows (wine):   ${windows_times[*]}"
 awk -v l="$linux" -v w="$windows" 'BEGIN {
