@@ -1,5 +1,5 @@
-// The free lists of the calling thread, kept by the platform (small_blocks_posix.cpp or
-// small_blocks_windows.cpp, one of which is built) in the fastest per-thread storage it has.
+// The free lists of the calling thread, found by the platform (small_blocks_posix.cpp or
+// small_blocks_windows.cpp, one of which is built) in the fastest way it has.
 // The lists belong to small_blocks.cpp; the platform only finds them and, when a thread ends,
 // hands their blocks back.
 #ifndef KOCH_SMALL_BLOCKS_LISTS_H
@@ -22,7 +22,7 @@ struct lists {
 };
 
 // The lists a request of the thread takes a block from, or nullptr when the thread has none.
-// Called on every request, so it must cost no more than a load or two.
+// Called on every request, so it must cost no more than a few instructions.
 lists* taking();
 // The lists a block freed by the thread goes on: made, and set to be given back when the
 // thread ends, by the first block kept; nullptr once the thread is ending, when blocks go
