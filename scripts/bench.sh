@@ -6,9 +6,9 @@
 # desktop: the CPU share of a loop waiting on ismouseclick, the time until a click is seen, a
 # depth-11 draw with the window open against page-only, and its peak memory, and depth-12 and
 # depth-13 draws in a 5120 x 3840 window against 640 x 480 with their peak memory. Between them,
-# the same draws natively and in headless Chromium.
-# `--quick` runs both with few repetitions. Exits non-zero if the pages differ or a benchmark
-# cannot run.
+# the same draws natively and in headless Chromium. Then the Windows build's drawing path against
+# the Linux build's, side by side under wine (scripts/bench_windows.sh). `--quick` runs them with
+# few repetitions. Exits non-zero if the pages differ or a benchmark cannot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
@@ -37,4 +37,8 @@ source scripts/xvfb.sh
 # A screen that holds the largest window, 5120 x 3840, whole.
 start_private_xvfb 5120x3840x24
 ./build-bench/koch_window_bench "$@" || status=$?
+echo
+
+# The Windows build's drawing thread against the Linux build's, under wine.
+bash scripts/bench_windows.sh "$@" || status=$?
 exit "$status"

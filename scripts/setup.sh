@@ -16,7 +16,7 @@ purpose=${1:-run}
 # windows on a private Xvfb through Xlib and XTest; the drawing benchmark compares with cairo,
 # found through pkg-config. The test command also builds the benchmarks (without running them),
 # so it needs what they need; the fuzzer needs clang. The window-move tests run a window manager
-# (openbox) on their Xvfb.
+# (openbox) on their Xvfb; the progress line's test reads a terminal's screen back through tmux.
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
@@ -24,7 +24,7 @@ bench_only=(pkg-config libcairo2-dev)
 browser_bench=(emscripten chromium chromium-driver python3-selenium)
 case "$purpose" in
 run) ;;
-test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang openbox) ;;
+test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang openbox tmux) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}" "${browser_bench[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;

@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
 
     fract::fractal_printer<u_div_policy, painter> p;
     // Progress only on a terminal: pipes and logs get the dialogue's lines alone.
-    progress::meter meter(n_rec, p.division().points(), std::cerr);
     const bool on_terminal = terminal::stderr_is_terminal();
+    progress::meter meter(n_rec, p.division().points(), std::cerr,
+                          on_terminal ? terminal::stderr_rewrite() : terminal::rewrite::cursor_up,
+                          terminal::stderr_columns);
     if (on_terminal) {
         meter.announce();
         meter.start(steady_seconds());

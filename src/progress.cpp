@@ -52,8 +52,42 @@ std::string progress::duration_text(double log10_seconds) {
     return formatted("%.1f years", s / (365.25 * 86400));
 }
 
-progress::meter::meter(int depth, std::size_t points, std::ostream& out)
-    : m_out(out), m_depth(depth),
+std::string progress::line_text(int depth, double log10_drawn, double log10_total, double spent,
+                                int columns) {
+    const double share = std::pow(10.0, log10_drawn - log10_total);
+    const std::string percent = formatted("%.1f %%", 100 * share);
+    const std::string of_depth = " of depth " + std::to_string(depth);
+    const std::string counts =
+        ", " + count_text(log10_drawn) + " of " + count_text(log10_total) + " pieces";
+    const std::string short_counts =
+        ", " + scientific(log10_drawn) + " of " + scientific(log10_total) + " pieces";
+    const std::string spent_text = ", " + duration_text(std::log10(spent)) + " spent";
+    // The pieces left at the speed so far.
+    const std::string left =
+        share >= 1 ? "done"
+                   : duration_text(std::log10(spent) + std::log10(1 / share - 1)) + " left";
+    const std::string about = share >= 1 ? ", " : ", about ";
+    const std::string forms[] = {
+        "koch: " + percent + of_depth + counts + spent_text + about + left,
+        "koch: " + percent + of_depth + counts + spent_text + ", " + left,
+        "koch: " + percent + of_depth + short_counts + spent_text + ", " + left,
+        "koch: " + percent + of_depth + spent_text + about + left,
+        "koch: " + percent + of_depth + about + left,
+        "koch: " + percent + about + left,
+        "koch: " + percent + ", " + left,
+        percent + ", " + left,
+        percent,
+    };
+    const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+    for (const std::string& form : forms)
+        if (form.size() <= room)
+            return form;
+    return percent.substr(0, room);
+}
+
+progress::meter::meter(int depth, std::size_t points, std::ostream& out, terminal::rewrite how,
+                       int (*columns)())
+    : m_out(out), m_how(how), m_columns(columns), m_depth(depth),
       // (points - 1)^(depth - 1) pieces at the deepest level, none below depth 1 or without a
       // division.
       m_log10_total(depth < 1 || (points < 2 && depth > 1)
@@ -77,29 +111,32 @@ void progress::meter::start(double now) {
 void progress::meter::drawn(unsigned long long drawn, double now) {
     if (now - m_start < first_show || (m_shown && now - m_last_show < interval) || drawn == 0)
         return;
-    show(std::log10(static_cast<double>(drawn)), now);
+    show(std::log10(static_cast<double>(drawn)), now, false);
 }
 
 void progress::meter::finish(double now) {
     if (m_shown)
-        show(m_log10_total, now);
+        show(m_log10_total, now, true);
 }
 
-void progress::meter::show(double log10_drawn, double now) {
-    const double spent = now - m_start;
-    const double share = std::pow(10.0, log10_drawn - m_log10_total);
-    std::string text = "koch: " + formatted("%.1f %%", 100 * share) + " of depth " +
-                       std::to_string(m_depth) + ", " + count_text(log10_drawn) + " of " +
-                       count_text(m_log10_total) + " pieces, " + duration_text(std::log10(spent)) +
-                       " spent, ";
-    if (share >= 1)
-        text += "done";
-    else
-        // The pieces left at the speed so far.
-        text += "about " + duration_text(std::log10(spent) + std::log10(1 / share - 1)) + " left";
-    // The line always ends with its end of line, so that the console is left clean however
-    // the program ends; an update goes back up over the line it replaces.
-    const std::string line = (m_shown ? "\033[A\r" : "") + text + "\033[K\n";
+void progress::meter::show(double log10_drawn, double now, bool last) {
+    const int told = m_columns != nullptr ? m_columns() : 0;
+    const std::string text = line_text(m_depth, log10_drawn, m_log10_total, now - m_start,
+                                       told > 0 ? told : usual_columns);
+    std::string line;
+    if (m_how == terminal::rewrite::cursor_up) {
+        // The line always ends with its end of line, so that the console is left clean
+        // however the program ends; an update goes back up over the line it replaces.
+        line = (m_shown ? "\033[A\r" : "") + text + "\033[K\n";
+    } else {
+        // Blanks over what is left of a longer line before; the end of line comes last.
+        line = "\r" + text;
+        if (text.size() < m_shown_length)
+            line.append(m_shown_length - text.size(), ' ');
+        m_shown_length = text.size();
+        if (last)
+            line += "\n";
+    }
     m_out.write(line.data(), static_cast<std::streamsize>(line.size()));
     m_out.flush();
     m_shown = true;

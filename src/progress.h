@@ -4,6 +4,8 @@
 #ifndef KOCH_PROGRESS_H
 #define KOCH_PROGRESS_H
 
+#include "terminal.h"
+
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -25,11 +27,21 @@ std::string count_text(double log10_count);
 // "0.4 s", "12.0 s", "3 min 05 s", "2.3 hours", "4.1 days", "7.5 years", "1.2e+585 years".
 std::string duration_text(double log10_seconds);
 
+// Columns assumed for a terminal that does not tell its width.
+constexpr int usual_columns = 80;
+
+// The progress line for a terminal of `columns` columns: the longest of its forms, from every
+// figure in full down to the share alone, that leaves the last column free, so that no
+// terminal wraps it (some wrap as soon as the last column is written). `spent` is in seconds.
+std::string line_text(int depth, double log10_drawn, double log10_total, double spent, int columns);
+
 class meter {
 public:
     // A draw of `depth` levels by a generator of `points` points, reported on `out`, which must
-    // be a terminal: updates move the cursor back up one line.
-    meter(int depth, std::size_t points, std::ostream& out);
+    // be a terminal, rewriting the line as `how` says; `columns` tells the terminal's width
+    // at each update (0: not known), so that a resized terminal gets lines that fit it.
+    meter(int depth, std::size_t points, std::ostream& out,
+          terminal::rewrite how = terminal::rewrite::cursor_up, int (*columns)() = nullptr);
 
     // Before the draw: the forecast line, when the draw will take longer than long_draw.
     void announce();
@@ -40,14 +52,17 @@ public:
     void finish(double now);
 
 private:
-    void show(double log10_drawn, double now);
+    void show(double log10_drawn, double now, bool last);
 
     std::ostream& m_out;
+    terminal::rewrite m_how;
+    int (*m_columns)();
     int m_depth;
     double m_log10_total; // -inf: nothing to draw
     double m_start = 0;
     double m_last_show = 0;
     bool m_shown = false;
+    std::size_t m_shown_length = 0; // of the line on the screen, when it is still open
 };
 
 } // namespace progress

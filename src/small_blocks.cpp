@@ -4,50 +4,16 @@
 // putting it back costs a few instructions, where the C library's allocator costs tens.
 // Every block still comes from malloc and can always be given back with free, so an unsized
 // delete, or a block freed on another thread than the one that made it, needs no bookkeeping.
-#include <cstddef>
+// How a thread finds its lists is the platform's (small_blocks_lists.h): no emulated
+// thread-local storage, whose every access costs more than the C library's allocator.
+#include "small_blocks_lists.h"
+
 #include <cstdlib>
 #include <new>
 
 namespace small_blocks {
 
 namespace {
-
-// Requests are rounded up to whole granules; blocks of up to `classes` granules are kept.
-constexpr std::size_t granule = 32;
-constexpr std::size_t classes = 8;
-struct block {
-    block* next;
-};
-
-// What becomes of the blocks that a thread frees.
-enum class keeping : unsigned char {
-    not_yet, // nothing kept so far, nothing to give back when the thread ends
-    kept,    // kept on the thread's lists, given back when it ends
-    over     // the thread is ending: blocks go straight back to the C library
-};
-
-// Constant-initialised, so reaching them costs no initialisation check. A list holds at most
-// as many blocks as the thread had in use at once.
-thread_local block* lists[classes];
-thread_local keeping state = keeping::not_yet;
-
-struct releaser {
-    ~releaser() {
-        state = keeping::over;
-        for (block*& head : lists)
-            while (head != nullptr) {
-                block* b = head;
-                head = b->next;
-                std::free(b);
-            }
-    }
-};
-
-void track() {
-    static thread_local releaser at_thread_exit;
-    (void)at_thread_exit;
-    state = keeping::kept;
-}
 
 void* allocate(std::size_t size) {
     while (true) {
@@ -68,6 +34,15 @@ inline std::size_t class_of(std::size_t size) {
 
 } // namespace
 
+void release(lists& l) {
+    for (block*& head : l.heads)
+        while (head != nullptr) {
+            block* b = head;
+            head = b->next;
+            std::free(b);
+        }
+}
+
 } // namespace small_blocks
 
 void* operator new(std::size_t size) {
@@ -75,10 +50,11 @@ void* operator new(std::size_t size) {
     const std::size_t c = class_of(size);
     if (c >= classes)
         return allocate(size == 0 ? 1 : size);
-    if (block* b = lists[c]) {
-        lists[c] = b->next;
-        return b;
-    }
+    if (lists* l = taking())
+        if (block* b = l->heads[c]) {
+            l->heads[c] = b->next;
+            return b;
+        }
     // Every block of a class has the class's full size, whichever request made it.
     return allocate((c + 1) * granule);
 }
@@ -88,16 +64,14 @@ void operator delete(void* p, std::size_t size) noexcept {
     if (p == nullptr)
         return;
     const std::size_t c = class_of(size);
-    if (c >= classes || state != keeping::kept) {
-        if (c >= classes || state == keeping::over) {
-            std::free(p);
-            return;
-        }
-        track();
+    lists* l = c < classes ? keeping() : nullptr;
+    if (l == nullptr) {
+        std::free(p);
+        return;
     }
     block* b = static_cast<block*>(p);
-    b->next = lists[c];
-    lists[c] = b;
+    b->next = l->heads[c];
+    l->heads[c] = b;
 }
 
 void operator delete(void* p) noexcept {

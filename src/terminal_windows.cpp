@@ -1,8 +1,67 @@
-#include "terminal.h"
+#include "terminal_windows.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <io.h>
 
 bool terminal::stderr_is_terminal() {
     return _isatty(_fileno(stderr)) != 0;
+}
+
+namespace {
+
+// Whether the console acts on escapes rather than printing them: some take the mode and still
+// print them (wine's). An erase to the end of the line leaves the cursor where it was when acted
+// on; printed, it is blanked again.
+bool acts_on_escapes(HANDLE handle) {
+    CONSOLE_SCREEN_BUFFER_INFO before, after;
+    static const char probe[] = "\033[K";
+    DWORD written = 0;
+    if (!GetConsoleScreenBufferInfo(handle, &before) ||
+        !WriteConsoleA(handle, probe, sizeof probe - 1, &written, nullptr) ||
+        !GetConsoleScreenBufferInfo(handle, &after))
+        return false;
+    if (after.dwCursorPosition.X == before.dwCursorPosition.X &&
+        after.dwCursorPosition.Y == before.dwCursorPosition.Y)
+        return true;
+    static const char blanks[] = "   ";
+    SetConsoleCursorPosition(handle, before.dwCursorPosition);
+    WriteConsoleA(handle, blanks, sizeof blanks - 1, &written, nullptr);
+    SetConsoleCursorPosition(handle, before.dwCursorPosition);
+    return false;
+}
+
+} // namespace
+
+terminal::rewrite terminal::rewrite_on(void* handle) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(handle, &mode))
+        return rewrite::carriage_return;
+    // A console from before escape processing refuses the mode.
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
+        !SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+        return rewrite::carriage_return;
+    if (acts_on_escapes(handle))
+        return rewrite::cursor_up;
+    SetConsoleMode(handle, mode);
+    return rewrite::carriage_return;
+}
+
+int terminal::columns_of(void* handle) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(handle, &info))
+        return 0;
+    // Lines wrap at the buffer's width; the window may show fewer columns of it.
+    const int shown = info.srWindow.Right - info.srWindow.Left + 1;
+    return std::max(0, std::min<int>(info.dwSize.X, shown));
+}
+
+terminal::rewrite terminal::stderr_rewrite() {
+    return rewrite_on(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+int terminal::stderr_columns() {
+    return columns_of(GetStdHandle(STD_ERROR_HANDLE));
 }

@@ -113,11 +113,13 @@ inline page_compare::difference difference_from(const image& shot, const std::ve
 // One run of the program, driven as a person would.
 class koch_session {
 public:
-    // `env` changes the program's environment further.
+    // `env` changes the program's environment further; `size` is that of the terminal that
+    // standard error goes to, if it goes to one.
     explicit koch_session(const std::string& typed,
                           process_support::stderr_to err = process_support::stderr_to::pipe,
-                          std::vector<process_support::env_change> env = {})
-        : m_proc(program_command(), with_x11_only(std::move(env)), {}, err) {
+                          std::vector<process_support::env_change> env = {},
+                          process_support::terminal_size size = {})
+        : m_proc(program_command(), with_x11_only(std::move(env)), {}, err, size) {
         EXPECT_TRUE(m_proc.started()) << m_proc.error();
         m_proc.write_stdin(typed);
     }
@@ -211,6 +213,13 @@ private:
     child_process m_proc;
     x_support::window_id m_win = 0;
 };
+
+// The base segment, the peak and the right click that start a draw of the depth typed; true once
+// its first pieces show at the base segment's start.
+inline bool start_deep_draw(koch_session& run) {
+    return run.open() && run.mark_base(base_start, base_end) && run.draw_generator(peak) &&
+           run.wait_lit(int(base_start.first), int(base_start.second) - 2, 6, 5);
+}
 
 // Names a parameterised case after its `name` field.
 struct case_name {

@@ -13,15 +13,9 @@ namespace {
 using namespace e2e;
 using process_support::stderr_to;
 
-// The base segment, the peak and the right click that starts a depth-17 draw; true once its
-// first pieces show at the base segment's start.
-bool start_deep_draw(koch_session& run) {
-    return run.open() && run.mark_base(base_start, base_end) && run.draw_generator(peak) &&
-           run.wait_lit(int(base_start.first), int(base_start.second) - 2, 6, 5);
-}
-
 TEST_F(dialogue, a_long_draw_shows_its_progress_on_a_terminal) {
-    koch_session run("17\n", stderr_to::terminal);
+    // Wide enough for every figure in full.
+    koch_session run("17\n", stderr_to::terminal, {}, {200, 24});
     ASSERT_TRUE(start_deep_draw(run));
     const std::string forecast = "koch: depth 17 draws 4,294,967,296 pieces, which takes about ";
     ASSERT_TRUE(run.proc().wait_for_stderr(forecast, 10s)) << run.proc().stderr_text();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -42,12 +43,62 @@ TEST(progress_text, durations_take_the_unit_that_reads_best) {
     EXPECT_EQ(progress::duration_text(999 * std::log10(4.0) + std::log10(30e-9)), "2.7e+586 years");
 }
 
-// Depth 14 with the five-point generator: 4^13 = 67,108,864 pieces.
+struct fit_case {
+    int columns;
+    const char* line;
+};
+
+// A quarter of depth 16 (4^15 pieces) drawn in 12.1 s, on terminals from wide to absurdly
+// narrow: each takes the longest form that leaves its last column free.
+TEST(progress_line, takes_the_longest_form_that_fits_the_terminal) {
+    const fit_case cases[] = {
+        {95, "koch: 25.0 % of depth 16, 268,435,456 of 1,073,741,824 pieces, 12.1 s spent, "
+             "about 36.3 s left"},
+        {94, "koch: 25.0 % of depth 16, 268,435,456 of 1,073,741,824 pieces, 12.1 s spent, "
+             "36.3 s left"},
+        {80, "koch: 25.0 % of depth 16, 2.7e+8 of 1.1e+9 pieces, 12.1 s spent, 36.3 s left"},
+        {70, "koch: 25.0 % of depth 16, 12.1 s spent, about 36.3 s left"},
+        {50, "koch: 25.0 % of depth 16, about 36.3 s left"},
+        {40, "koch: 25.0 %, about 36.3 s left"},
+        {30, "koch: 25.0 %, 36.3 s left"},
+        {24, "25.0 %, 36.3 s left"},
+        {12, "25.0 %"},
+        {4, "25."},
+        {1, ""},
+        {0, ""},
+    };
+    const double log10_total = 15 * std::log10(4.0);
+    for (const fit_case& c : cases) {
+        const std::string line =
+            progress::line_text(16, log10_total - std::log10(4.0), log10_total, 12.1, c.columns);
+        EXPECT_EQ(line, c.line) << c.columns << " columns";
+        EXPECT_LT(static_cast<int>(line.size()), std::max(c.columns, 1)) << line;
+    }
+}
+
+// The longest figures: a finished draw's last line, and one that would take astronomically long.
+TEST(progress_line, long_figures_still_fit_narrow_terminals) {
+    for (int columns : {80, 40}) {
+        const std::string done = progress::line_text(16, 9, 9, 3725, columns);
+        EXPECT_LT(done.size(), static_cast<std::size_t>(columns)) << done;
+        EXPECT_NE(done.find("done"), std::string::npos) << done;
+        const std::string forever =
+            progress::line_text(1000, 20, 999 * std::log10(4.0), 60, columns);
+        EXPECT_LT(forever.size(), static_cast<std::size_t>(columns)) << forever;
+        EXPECT_NE(forever.find("years left"), std::string::npos) << forever;
+    }
+}
+
+// Depth 14 with the five-point generator: 4^13 = 67,108,864 pieces, on a terminal whose width
+// the test sets.
 class meter_test : public testing::Test {
 protected:
+    static int told_columns() { return columns; }
+    static inline int columns = 200;
     std::ostringstream out;
-    progress::meter meter{14, 5, out};
+    progress::meter meter{14, 5, out, terminal::rewrite::cursor_up, told_columns};
     static constexpr unsigned long long total = 67108864;
+    void SetUp() override { columns = 200; }
 };
 
 TEST_F(meter_test, shows_after_a_second_and_updates_a_few_times_a_second) {
@@ -69,6 +120,38 @@ TEST_F(meter_test, shows_after_a_second_and_updates_a_few_times_a_second) {
     meter.finish(102.5);
     EXPECT_EQ(out.str(), "\033[A\rkoch: 100.0 % of depth 14, 67,108,864 of 67,108,864 pieces, "
                          "2.5 s spent, done\033[K\n");
+}
+
+// A terminal narrowed during the draw gets lines that fit it from the next update on; one that
+// does not tell its width is taken as 80 columns wide.
+TEST_F(meter_test, each_update_fits_the_terminal_as_it_is_then) {
+    meter.start(0);
+    columns = 40;
+    meter.drawn(total / 4, 1);
+    columns = 0;
+    meter.drawn(total / 2, 2);
+    columns = 30;
+    meter.finish(3);
+    EXPECT_EQ(out.str(), "koch: 25.0 %, about 3.0 s left\033[K\n"
+                         "\033[A\rkoch: 50.0 % of depth 14, 3.4e+7 of 6.7e+7 pieces, 2.0 s spent, "
+                         "2.0 s left\033[K\n"
+                         "\033[A\rkoch: 100.0 %, done\033[K\n");
+}
+
+// Where the console shows escapes as text, the line is written over after a carriage return,
+// blanked where a longer one stood, and ended only by the last update.
+TEST_F(meter_test, without_escapes_the_line_is_rewritten_after_a_carriage_return) {
+    columns = 40;
+    progress::meter plain{14, 5, out, terminal::rewrite::carriage_return, told_columns};
+    plain.start(0);
+    plain.drawn(total / 4, 1);
+    plain.drawn(total / 2, 200);
+    plain.finish(201);
+    const std::string written = out.str();
+    EXPECT_EQ(written, "\rkoch: 25.0 %, about 3.0 s left"
+                       "\rkoch: 50.0 %, about 3 min 20 s left"
+                       "\rkoch: 100.0 % of depth 14, done    \n");
+    EXPECT_EQ(written.find('\033'), std::string::npos);
 }
 
 TEST_F(meter_test, a_short_draw_prints_nothing) {

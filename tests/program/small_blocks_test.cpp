@@ -3,12 +3,11 @@
 // whichever thread gives them back.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <new>
 #include <thread>
 #include <vector>
@@ -98,9 +97,9 @@ TEST(small_blocks, blocks_cross_threads) {
     give_back(made);
 }
 
-// A block given back is handed out again for the next request of its class, rather than each
-// request taking new memory.
-TEST(small_blocks, blocks_given_back_are_handed_out_again) {
+// Whether blocks given back are handed out again for the next requests of their class, rather
+// than each request taking new memory.
+bool handed_out_again() {
     std::vector<void*> first, again;
     first.reserve(64);
     again.reserve(64);
@@ -112,27 +111,31 @@ TEST(small_blocks, blocks_given_back_are_handed_out_again) {
         again.push_back(::operator new(100));
     std::sort(first.begin(), first.end());
     std::sort(again.begin(), again.end());
-    EXPECT_EQ(first, again);
     for (void* p : again)
         ::operator delete(p, 100);
+    return first == again;
 }
 
-// Blocks kept by a thread go back to the C library when it ends: made here, given back on a
-// thread that then ends, they no longer count as in use in this thread's arena.
-TEST(small_blocks, a_thread_that_ends_gives_its_blocks_back) {
-    constexpr std::size_t count = 20000, size = 200;
-    std::vector<void*> blocks;
-    blocks.reserve(count);
-    const std::size_t before = mallinfo2().uordblks;
-    for (std::size_t i = 0; i < count; ++i)
-        blocks.push_back(::operator new(size));
-    std::thread([&] {
-        for (void* p : blocks)
-            ::operator delete(p, size);
-    }).join();
-    const std::size_t after = mallinfo2().uordblks;
-    EXPECT_LT(after, before + count * size / 10)
-        << "in use before " << before << ", after " << after;
+TEST(small_blocks, blocks_given_back_are_handed_out_again) {
+    EXPECT_TRUE(handed_out_again());
+}
+
+// Threads that end leave their lists to those that come after, however many came before. The
+// ended threads are joined only at the end, so that none of their ids is given to a later one.
+TEST(small_blocks, threads_after_many_that_ended_keep_blocks_too) {
+    constexpr int count = 40;
+    std::vector<std::promise<bool>> kept(count);
+    std::vector<std::thread> threads;
+    int failed_at = -1;
+    for (int i = 0; i < count && failed_at < 0; ++i) {
+        std::future<bool> done = kept[i].get_future();
+        threads.emplace_back([&kept, i] { kept[i].set_value(handed_out_again()); });
+        if (!done.get())
+            failed_at = i;
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failed_at, -1) << "the thread that kept no blocks";
 }
 
 } // namespace

@@ -97,7 +97,7 @@ std::string exit_status::describe() const {
 }
 
 child_process::child_process(std::vector<std::string> argv, std::vector<env_change> env,
-                             std::vector<int> closed, stderr_to err_kind) {
+                             std::vector<int> closed, stderr_to err_kind, terminal_size size) {
     ignore_sigpipe();
     if (argv.empty()) {
         m_error = "no program given";
@@ -122,7 +122,10 @@ child_process::child_process(std::vector<std::string> argv, std::vector<env_chan
         // err[0] is the side the test reads, err[1] the terminal the child writes to.
         termios raw{};
         cfmakeraw(&raw);
-        if (openpty(&err[0], &err[1], nullptr, &raw, nullptr) != 0) {
+        winsize window{};
+        window.ws_col = size.columns;
+        window.ws_row = size.rows;
+        if (openpty(&err[0], &err[1], nullptr, &raw, &window) != 0) {
             m_error = std::string("openpty: ") + std::strerror(errno);
             return;
         }

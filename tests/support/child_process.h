@@ -49,14 +49,20 @@ struct exit_status {
 // raw mode (bytes pass unchanged), for what a program writes only to a terminal. Either way its
 // text is stderr_text().
 enum class stderr_to { pipe, terminal };
+// The size of that terminal as the child asks it (TIOCGWINSZ).
+struct terminal_size {
+    unsigned short columns = 80, rows = 24;
+};
 
 class child_process {
 public:
     // Starts argv[0] (searched on PATH when it has no '/') with the parent's environment
     // changed by `env`. The standard descriptors named in `closed` (0, 1 or 2) start closed
-    // instead of on pipes; their text stays empty. Check started() before use.
+    // instead of on pipes; their text stays empty. `size` is the terminal's, when standard error
+    // goes to one. Check started() before use.
     explicit child_process(std::vector<std::string> argv, std::vector<env_change> env = {},
-                           std::vector<int> closed = {}, stderr_to err = stderr_to::pipe);
+                           std::vector<int> closed = {}, stderr_to err = stderr_to::pipe,
+                           terminal_size size = {});
     ~child_process();
     child_process(const child_process&) = delete;
     child_process& operator=(const child_process&) = delete;
