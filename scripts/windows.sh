@@ -38,7 +38,7 @@ if [ "$tests" = ON ]; then
 fi
 
 echo "Building build-windows/koch.exe"
-cmake -S . -B "$root" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DKOCH_TESTS="$tests" -DKOCH_WERROR=ON -DSDL2_DIR="$sdl2_prefix/lib/cmake/SDL2" \
+# The windows preset (build-windows, the toolchain file), with the libraries' places on top.
+cmake --preset windows -DKOCH_TESTS="$tests" -DSDL2_DIR="$sdl2_prefix/lib/cmake/SDL2" \
     ${gtest_prefix:+-DGTest_DIR="$gtest_prefix/lib/cmake/GTest"} "${emulator[@]}" >/dev/null
-cmake --build "$root" -j"$jobs" >/dev/null
+cmake --build --preset windows -j"$jobs" >/dev/null
