@@ -3,10 +3,12 @@
 #ifndef KOCH_TESTS_E2E_KOCH_SESSION_H
 #define KOCH_TESTS_E2E_KOCH_SESSION_H
 
+#include "case_name.h"
 #include "child_process.h"
 #include "expected_texts.h"
 #include "fixtures.h"
 #include "program.h"
+#include "test_output.h"
 #include "wait_until.h"
 #include "x_client.h"
 
@@ -178,7 +180,9 @@ public:
             return testing::AssertionSuccess();
         const image last = shot();
         testing::AssertionResult failure = testing::AssertionFailure();
-        failure << differ << " from the expected page";
+        failure << differ << " from the expected page; "
+                << test_output::page_pictures(x_support::page_in(last),
+                                              [&](int x, int y) { return lit[y * 640 + x]; });
         for (const window_text& t : texts)
             failure << "; " << difference_from(last, lit, t.y - text_margin, text_rows).pixels
                     << " in the band of \"" << t.text << "\" at y " << t.y;
@@ -201,12 +205,7 @@ private:
     x_support::window_id m_win = 0;
 };
 
-// Names a parameterised case after its `name` field.
-struct case_name {
-    template <class T> std::string operator()(const testing::TestParamInfo<T>& info) const {
-        return info.param.name;
-    }
-};
+using test_names::case_name;
 
 // Window tests fail rather than skip without a display, so a missing server never passes.
 class dialogue : public testing::Test {

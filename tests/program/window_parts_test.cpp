@@ -5,6 +5,7 @@
 #include "page_compare.h"
 #include "raster.h"
 #include "rulegraph.h"
+#include "test_output.h"
 #include "usr_div_policy.h"
 #include "wait_until.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,11 @@ bool lit(int x, int y) {
 // Where the active page differs from `expected`.
 page_compare::difference difference_from(const page& expected) {
     return page_compare::compare(lit, [&](int x, int y) { return expected.get(x, y) != 0; });
+}
+
+// Pictures of the active page and `expected` for a failure message: where they are.
+std::string pictures_against(const page& expected) {
+    return test_output::page_pictures(lit, [&](int x, int y) { return expected.get(x, y) != 0; });
 }
 
 // Waits, bounded, until the program's thread has drawn at (x, y).
@@ -136,7 +143,8 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     raster::arc(expected, 540, 310, 0, 360, 2, WHITE);
     raster::line(expected, 100, 300, 540, 310, WHITE);
     EXPECT_TRUE(difference_from(expected).none())
-        << difference_from(expected) << ": two whole circles and the line, nothing else";
+        << difference_from(expected) << ": two whole circles and the line, nothing else; "
+        << pictures_against(expected);
     EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "the second click stays pending";
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "other kinds are not touched";
 }
@@ -197,7 +205,8 @@ TEST_F(window_parts, capture_draws_the_polyline_click_by_click) {
         });
         u_div_policy policy;
     }
-    EXPECT_TRUE(differ.none()) << differ << " from the circles and the polyline";
+    EXPECT_TRUE(differ.none()) << differ << " from the circles and the polyline; "
+                               << pictures_against(expected);
 }
 
 // A right click recorded before the capture ends it at its first pass, with no entries.
