@@ -6,9 +6,10 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "expected_texts.h"
-#include "fixtures.h"
 #include "program.h"
+#include "table_policy.h"
 #include "test_output.h"
+#include "typical_run.h"
 #include "wait_until.h"
 #include "x_client.h"
 

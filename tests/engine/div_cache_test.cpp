@@ -2,7 +2,8 @@
 // a policy that has already divided many segments gives, for every segment, the very bits that
 // the plain computation gives: get_len, get_angle, cos and sin formed afresh for each point.
 #include "case_name.h"
-#include "fixtures.h"
+#include "reference_models.h"
+#include "typical_run.h"
 #include "usr_div_policy.h"
 
 #include <gtest/gtest.h>

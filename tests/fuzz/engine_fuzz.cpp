@@ -2,9 +2,10 @@
 // depth of up to 5 with the program's painter, checking what must hold for any input: every
 // division gives the very bits of the plain computation, whose direction is checked against
 // the rule written out once more here.
-#include "fixtures.h"
 #include "fractal_printer.h"
 #include "painter.h"
+#include "reference_models.h"
+#include "table_policy.h"
 #include "usr_div_policy.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
