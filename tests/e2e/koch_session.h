@@ -5,6 +5,7 @@
 
 #include "case_name.h"
 #include "child_process.h"
+#include "clicking.h"
 #include "expected_texts.h"
 #include "program.h"
 #include "table_policy.h"
@@ -24,7 +25,6 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -131,24 +131,11 @@ public:
     bool wait_lit(int x, int y, int w, int h, bool lit = true) {
         return wait_until([&] { return (shot().count_lit(x, y, w, h) > 0) == lit; }, 5s);
     }
-    // A point is taken once its circle of radius 2 shows. Like a person, the test clicks
-    // again while nothing shows, after the double-click time, in case the program had not
-    // started listening yet.
-    bool click_point(coord p, unsigned button = 1) {
-        const int x = int(p.first), y = int(p.second);
-        if (button == 1 && shot().count_lit(x + 2, y, 1, 1) > 0) {
-            // On a reference circle its own circle cannot show: give the program a moment.
-            m_x.click(m_win, x, y, button);
-            std::this_thread::sleep_for(150ms);
-            return true;
-        }
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            m_x.click(m_win, x, y, button);
-            if (button != 1 ||
-                wait_until([&] { return shot().count_lit(x + 2, y, 1, 1) > 0; }, 1500ms))
-                return true;
-        }
-        return false;
+    // Clicked again while its circle does not show, after the double-click time.
+    bool click_point(coord p) {
+        const clicking::hand hand{[&](int x, int y) { m_x.click(m_win, x, y, 1); },
+                                  [&](int x, int y) { return shot().count_lit(x, y, 1, 1) > 0; }};
+        return clicking::click_point(hand, int(p.first), int(p.second), {3, 1500ms, 10ms, 150ms});
     }
     void click(int x, int y, unsigned button) { m_x.click(m_win, x, y, button); }
     void move(int x, int y) { m_x.move(m_win, x, y); }

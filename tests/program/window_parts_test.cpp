@@ -1,5 +1,6 @@
 // The window object, the base segment input and the generator capture against the headless
 // graphics layer, with clicks fed into its records by a second thread as the window would.
+#include "clicking.h"
 #include "layer_access.h"
 #include "mouse.h"
 #include "page_compare.h"
@@ -62,13 +63,8 @@ public:
     // click made before that would replace the one being taken. Like a person, the user clicks
     // again while nothing shows: the program may not have started listening yet.
     void click_point(int x, int y) {
-        const auto shows = [&] { return lit(x + 2, y); };
-        const bool taken = polling::wait_until(
-            [&] {
-                press(WM_LBUTTONDOWN, x, y);
-                return polling::wait_until(shows, 100ms, 1ms);
-            },
-            5s, 0ms);
+        const clicking::hand hand{[&](int px, int py) { press(WM_LBUTTONDOWN, px, py); }, lit};
+        const bool taken = clicking::click_point(hand, x, y, {50, 100ms, 1ms});
         EXPECT_TRUE(taken) << "no circle at " << x << ", " << y;
         polling::wait_until([] { return !ismouseclick(WM_LBUTTONDOWN); }, 5s, 1ms);
     }
