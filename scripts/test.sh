@@ -8,7 +8,9 @@
 #
 # The builds run one after another in a background lane at low priority, while the foreground
 # runs the suite of each build as soon as it is there: the window tests take turns on one X
-# server and mostly wait on it, so a compile fills the cores that they leave idle.
+# server and mostly wait on it, so a compile fills the cores that they leave idle. A stage is a
+# build_NAME function named in `builds` (when it has a build of its own) and a stage function
+# given to run_stage, which waits for its build with `built NAME`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -47,7 +49,7 @@ build_bench() {
         cmake --build build-bench-check -j"$jobs" >/dev/null
 }
 
-builds=(release asan windows tsan fuzz headless bench)
+builds=(release asan tsan windows fuzz headless bench)
 
 # Each build's status and time land in build-logs/NAME.status and NAME.seconds, its output in
 # NAME.log.
@@ -133,12 +135,14 @@ run_stage() { # title function
 
 run_stage "plain build and suite" stage_plain
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
-run_stage "Windows build under wine" stage_windows
-stop_private_wine
 run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
 run_stage "fuzzing the engine (bounded run)" stage_fuzz
 run_stage "headless-only and benchmark configurations (built, not run)" stage_build_only
 wait "$lane_pid" || status=1
+# Last, once the lane has ended: a program under wine starts slowly, and slower still beside a
+# compile, which the end-to-end tests' wait for its window would take for a failure.
+run_stage "Windows build under wine" stage_windows
+stop_private_wine
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
 exit $status
