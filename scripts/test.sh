@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, each configuration through its CMake preset in
 # a build directory of its own (CMakePresets.json): the plain build, the suite again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, the Windows build under wine, the threaded and
-# window tests under ThreadSanitizer, and a short fuzzing run of the engine. It also builds,
-# without running, the two configurations that nothing else builds: the headless-only one and the
-# benchmarks.
+# AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window tests under
+# ThreadSanitizer, a short fuzzing run of the engine and the Windows build under wine. The plain
+# build holds the benchmarks too, whose short run checks that their pages agree; the headless-only
+# configuration is built, not run, so that it cannot break unseen.
 #
 # The builds run one after another in a background lane at low priority, while the foreground
 # runs the suite of each build as soon as it is there: the window tests take turns on one X
@@ -34,8 +34,8 @@ build_preset() { # preset, extra cmake arguments...
     cmake --preset "$preset" "$@" >/dev/null && cmake --build --preset "$preset" -j"$jobs" >/dev/null
 }
 
-# Built at -O0 without debug information, which compiles fastest: what is checked of them is
-# that they still build.
+# Built at -O0 without debug information, which compiles fastest: what is checked of it is that
+# it still builds.
 quick_build=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0)
 build_release() { build_preset release; }
 build_asan() { build_preset asan; }
@@ -44,12 +44,8 @@ build_tsan() { build_preset tsan; }
 build_windows() { bash scripts/windows.sh tests; }
 build_fuzz() { build_preset fuzz; }
 build_headless() { build_preset headless "${quick_build[@]}"; }
-build_bench() {
-    cmake --preset bench -B build-bench-check "${quick_build[@]}" >/dev/null &&
-        cmake --build build-bench-check -j"$jobs" >/dev/null
-}
 
-builds=(release asan tsan windows fuzz headless bench)
+builds=(release asan tsan windows fuzz headless)
 
 # Each build's status and time land in build-logs/NAME.status and NAME.seconds, its output in
 # NAME.log.
@@ -118,11 +114,8 @@ stage_fuzz() {
     built fuzz && bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}"
 }
 
-stage_build_only() {
-    local result=0
-    built headless || result=1
-    built bench || result=1
-    return $result
+stage_headless() {
+    built headless
 }
 
 status=0
@@ -137,7 +130,7 @@ run_stage "plain build and suite" stage_plain
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
 run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
 run_stage "fuzzing the engine (bounded run)" stage_fuzz
-run_stage "headless-only and benchmark configurations (built, not run)" stage_build_only
+run_stage "headless-only configuration (built, not run)" stage_headless
 wait "$lane_pid" || status=1
 # Last, once the lane has ended: a program under wine starts slowly, and slower still beside a
 # compile, which the end-to-end tests' wait for its window would take for a failure.
