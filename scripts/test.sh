@@ -100,14 +100,18 @@ stage_asan() {
     built asan && run_suite asan
 }
 
-# The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
-# under wine on the private Xvfb.
-stage_windows() {
-    built windows && start_private_wine && ctest --preset windows -j"$jobs" && ctest --preset wine
-}
-
 stage_tsan() {
     built tsan && ctest --preset tsan -j"$jobs" && ctest --preset tsan-window
+}
+
+# The unit tests of koch.exe under wine, which wait on no window, beside the lane's last builds.
+stage_windows() {
+    built windows && start_private_wine && ctest --preset windows -j"$jobs"
+}
+
+# The plain build's end-to-end tests driving koch.exe under wine on the private Xvfb.
+stage_wine() {
+    built windows && ctest --preset wine
 }
 
 stage_fuzz() {
@@ -129,12 +133,13 @@ run_stage() { # title function
 run_stage "plain build and suite" stage_plain
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
 run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
+run_stage "Windows build and its unit tests under wine" stage_windows
 run_stage "fuzzing the engine (bounded run)" stage_fuzz
 run_stage "headless-only configuration (built, not run)" stage_headless
 wait "$lane_pid" || status=1
 # Last, once the lane has ended: a program under wine starts slowly, and slower still beside a
 # compile, which the end-to-end tests' wait for its window would take for a failure.
-run_stage "Windows build under wine" stage_windows
+run_stage "the Windows build's window under wine" stage_wine
 stop_private_wine
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
