@@ -386,6 +386,9 @@ TEST_P(losing, ends_the_process_with_its_status) {
     ASSERT_TRUE(helper.started()) << helper.error();
     const auto win = x->find_window(title, 10s, helper.pid());
     ASSERT_NE(win, 0u) << helper.stderr_text();
+    // The window shows before initgraph returns; its first drawing comes after "opened" is
+    // printed, so that the loss never comes before the line.
+    ASSERT_TRUE(wait_until([&] { return x->capture(win).count_lit(0, 0, 640, 480) > 0; }, 10s));
     ASSERT_TRUE(window_loss::cause_loss(c.how, x, win, server));
     const auto status = helper.wait_for_exit(10s);
     ASSERT_TRUE(status.has_value()) << "still running; stderr: " << helper.stderr_text();
