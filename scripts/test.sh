@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, each configuration through its CMake preset in
-# a build directory of its own (CMakePresets.json): the plain build, the suite again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and window tests under
-# ThreadSanitizer, a short fuzzing run of the engine and the Windows build under wine. The plain
+# a build directory of its own (CMakePresets.json): the plain build, the Windows build under
+# wine, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the threaded and
+# window tests under ThreadSanitizer and a short fuzzing run of the engine. The plain
 # build holds the benchmarks too, whose short run checks that their pages agree; the headless-only
 # configuration is built, not run, so that it cannot break unseen.
 #
@@ -45,7 +45,7 @@ build_windows() { bash scripts/windows.sh tests; }
 build_fuzz() { build_preset fuzz; }
 build_headless() { build_preset headless "${quick_build[@]}"; }
 
-builds=(release asan tsan windows fuzz headless)
+builds=(release windows asan tsan fuzz headless)
 
 # Each build's status and time land in build-logs/NAME.status and NAME.seconds, its output in
 # NAME.log.
@@ -104,14 +104,10 @@ stage_tsan() {
     built tsan && ctest --preset tsan -j"$jobs" && ctest --preset tsan-window
 }
 
-# The unit tests of koch.exe under wine, which wait on no window, beside the lane's last builds.
+# The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
+# under wine on the private Xvfb.
 stage_windows() {
-    built windows && start_private_wine && ctest --preset windows -j"$jobs"
-}
-
-# The plain build's end-to-end tests driving koch.exe under wine on the private Xvfb.
-stage_wine() {
-    built windows && ctest --preset wine
+    built windows && start_private_wine && ctest --preset windows -j"$jobs" && ctest --preset wine
 }
 
 stage_fuzz() {
@@ -131,16 +127,15 @@ run_stage() { # title function
 }
 
 run_stage "plain build and suite" stage_plain
+# Before the sanitizer stages: after their window tests on the same X server, koch.exe under wine
+# at times shows no window within the tests' wait.
+run_stage "Windows build under wine" stage_windows
+stop_private_wine
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
 run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
-run_stage "Windows build and its unit tests under wine" stage_windows
 run_stage "fuzzing the engine (bounded run)" stage_fuzz
 run_stage "headless-only configuration (built, not run)" stage_headless
 wait "$lane_pid" || status=1
-# Last, once the lane has ended: a program under wine starts slowly, and slower still beside a
-# compile, which the end-to-end tests' wait for its window would take for a failure.
-run_stage "the Windows build's window under wine" stage_wine
-stop_private_wine
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
 exit $status
