@@ -127,8 +127,8 @@ run_stage() { # title function
 }
 
 run_stage "plain build and suite" stage_plain
-# Before the sanitizer stages: after their window tests on the same X server, koch.exe under wine
-# at times shows no window within the tests' wait.
+# Second, as its build is in the lane: its runs under wine mostly wait on wine and on the X
+# server, which leaves the cores to the sanitizer builds.
 run_stage "Windows build under wine" stage_windows
 stop_private_wine
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
