@@ -2,9 +2,9 @@
 // memory only, and the layer's access header reads the page back.
 #include "canvas.h"
 
-#include "fixtures.h"
 #include "graphics.h"
 #include "layer_access.h"
+#include "page_hash.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 #include "cairo_peer.h"
 #include "canvas.h"
 #include "clock.h"
-#include "fixtures.h"
 #include "proc_reading.h"
 #include "program_path.h"
+#include "typical_run.h"
 #include "workload.h"
 
 #include "graphics.h"

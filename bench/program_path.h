@@ -3,9 +3,10 @@
 #ifndef KOCH_BENCH_PROGRAM_PATH_H
 #define KOCH_BENCH_PROGRAM_PATH_H
 
-#include "fixtures.h"
 #include "fractal_printer.h"
 #include "painter.h"
+#include "table_policy.h"
+#include "typical_run.h"
 
 #include <atomic>
 #include <chrono>

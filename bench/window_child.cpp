@@ -9,9 +9,9 @@
 #include "clock.h"
 #include "program_path.h"
 
-#include "fixtures.h"
 #include "graphics.h"
 #include "layer_access.h"
+#include "page_hash.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "workload.h"
 
-#include "fixtures.h"
 #include "graphics.h"
 #include "painter.h"
+#include "reference_models.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ int button_of(int kind) {
 } // namespace
 
 void input_records::mouse(int kind, int x, int y, std::uint64_t ms) {
-    if (kind < first_kind || kind >= first_kind + kind_count)
+    if (!valid_kind(kind))
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_x = x;
@@ -73,7 +73,7 @@ void input_records::text(const char* s) {
 }
 
 bool input_records::wait_click(int kind, std::chrono::microseconds bound) {
-    if (kind < first_kind || kind >= first_kind + kind_count)
+    if (!valid_kind(kind))
         return false;
     std::unique_lock<std::mutex> lock(m_mutex);
     bool& record = m_pending[kind - first_kind];
@@ -85,7 +85,7 @@ bool input_records::wait_click(int kind, std::chrono::microseconds bound) {
 }
 
 void input_records::clear_click(int kind) {
-    if (kind < first_kind || kind >= first_kind + kind_count)
+    if (!valid_kind(kind))
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending[kind - first_kind] = false;

@@ -13,8 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOCH_BENCH=ON -DKOCH_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target koch_bench koch_window_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target koch_bench koch_window_bench >/dev/null
 
 status=0
 ./build-bench/koch_bench "$@" || status=$?

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Runs the engine fuzzer for a bounded time from the committed seed corpus:
-#   scripts/fuzz.sh [seconds]      (default 60; builds in build-fuzz with clang)
+#   scripts/fuzz.sh [seconds]      (default 60; builds the fuzz preset, build-fuzz, with clang)
 # New inputs go to a scratch directory, so the committed corpus stays as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOCH_FUZZ=ON \
-    -DKOCH_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target engine_fuzz -j"$(nproc)" >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p fuzz-artifacts

@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh release
 
 jobs=$(nproc)
-# The Linux program is built for the package alone: release mode, no tests.
-build="build-release"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOCH_TESTS=OFF -DKOCH_WERROR=ON >/dev/null
+# The Linux program is built for the package alone: the package preset (release mode, no tests).
+build="build-package"
+cmake --preset package >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 if [ -z "$version" ]; then
     echo "release: no project version in $build/CMakeCache.txt" >&2
@@ -36,7 +36,7 @@ make_windows_zip() {
 }
 
 make_deb() {
-    cmake --build "$build" -j"$jobs" >/dev/null
+    cmake --build --preset package -j"$jobs" >/dev/null
     local name
     name=koch_${version}_$(dpkg --print-architecture).deb
     rm -rf "$build/package"

@@ -10,10 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh release
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt 2>/dev/null) ||
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-package/CMakeCache.txt 2>/dev/null) ||
     true
 if [ -z "$version" ]; then
-    echo "release check: no build-release/ (bash scripts/release.sh makes it)" >&2
+    echo "release check: no build-package/ (bash scripts/release.sh makes it)" >&2
     exit 1
 fi
 zip_file=dist/koch-$version-windows-x86_64.zip
@@ -132,11 +132,10 @@ check_deb() {
 }
 
 # The installed program's end-to-end tests: the version and the dialogue through the window, from
-# /usr/bin/koch.
+# /usr/bin/koch. The release preset's build has them (the test command has built it already).
 build_installed_tests() {
-    cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DKOCH_TESTS=ON \
-        -DKOCH_WERROR=ON -DKOCH_INSTALLED_PROGRAM=/usr/bin/koch >/dev/null
-    cmake --build build-release-check -j"$(nproc)" --target e2e_installed_tests >/dev/null
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j"$(nproc)" --target e2e_installed_tests >/dev/null
 }
 
 installed_packages() {
@@ -169,8 +168,7 @@ check_install() {
     (
         source scripts/xvfb.sh
         start_private_xvfb
-        cd build-release-check
-        ctest --output-on-failure --no-tests=error -R '^installed\.'
+        ctest --preset installed
     )
     remove_package
     trap - EXIT

@@ -25,13 +25,13 @@ jobs=$(nproc)
 [ "$jobs" -gt 3 ] && jobs=3
 
 echo "web.sh: configuring build-web"
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DKOCH_TESTS=OFF -DKOCH_WERROR=ON \
-    >"$log" 2>&1 || {
+# The web preset: Debian's emscripten toolchain file, the program alone, optimised.
+cmake --preset web >"$log" 2>&1 || {
     cat "$log" >&2
     exit 1
 }
 echo "web.sh: building build-web/koch.html"
-cmake --build build-web --target koch -j "$jobs" >>"$log" 2>&1 || {
+cmake --build --preset web -j "$jobs" >>"$log" 2>&1 || {
     cat "$log" >&2
     exit 1
 }

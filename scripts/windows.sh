@@ -18,6 +18,11 @@ tests) tests=ON purpose=windows-test ;;
     exit 2
     ;;
 esac
+# A build folder made with the tests keeps them when koch.exe alone is asked for (as the release
+# archives do after the test command's Windows stage), so that neither reconfigures the other's.
+if [ "$tests" = OFF ] && grep -qs '^KOCH_TESTS:BOOL=ON$' build-windows/CMakeCache.txt; then
+    tests=ON purpose=windows-test
+fi
 bash scripts/setup.sh "$purpose"
 
 root=$PWD/build-windows
@@ -38,7 +43,7 @@ if [ "$tests" = ON ]; then
 fi
 
 echo "Building build-windows/koch.exe"
-cmake -S . -B "$root" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DKOCH_TESTS="$tests" -DKOCH_WERROR=ON -DSDL2_DIR="$sdl2_prefix/lib/cmake/SDL2" \
+# The windows preset (build-windows, the toolchain file), with the libraries' places on top.
+cmake --preset windows -DKOCH_TESTS="$tests" -DSDL2_DIR="$sdl2_prefix/lib/cmake/SDL2" \
     ${gtest_prefix:+-DGTest_DIR="$gtest_prefix/lib/cmake/GTest"} "${emulator[@]}" >/dev/null
-cmake --build "$root" -j"$jobs" >/dev/null
+cmake --build --preset windows -j"$jobs" >/dev/null

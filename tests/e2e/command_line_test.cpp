@@ -1,5 +1,6 @@
 // What the program answers from its command line: the help and the version, each with status 0
 // and without the dialogue; any other argument leaves the dialogue as it is.
+#include "case_name.h"
 #include "child_process.h"
 #include "program.h"
 
@@ -61,8 +62,6 @@ TEST_P(command_line, answers_help_and_version_and_ignores_the_rest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(arguments, command_line, testing::ValuesIn(argument_cases),
-                         [](const testing::TestParamInfo<argument_case>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+                         test_names::case_name());
 
 } // namespace

@@ -1,12 +1,12 @@
 // The depth read at the process level: hostile console input gives either a depth (and then,
 // with no display to open a window on, the graphics error) or the clear message and status 2.
+#include "case_name.h"
 #include "child_process.h"
 #include "expected_texts.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -77,11 +77,6 @@ TEST_P(console, gives_a_defined_outcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(hostile_input, console, testing::ValuesIn(console_cases),
-                         [](const testing::TestParamInfo<console_case>& param_info) {
-                             std::string name;
-                             for (const char* c = param_info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         test_names::case_name_of<&console_case::what>());
 
 } // namespace

@@ -3,10 +3,14 @@
 #ifndef KOCH_TESTS_E2E_KOCH_SESSION_H
 #define KOCH_TESTS_E2E_KOCH_SESSION_H
 
+#include "case_name.h"
 #include "child_process.h"
+#include "clicking.h"
 #include "expected_texts.h"
-#include "fixtures.h"
 #include "program.h"
+#include "table_policy.h"
+#include "test_output.h"
+#include "typical_run.h"
 #include "wait_until.h"
 #include "x_client.h"
 
@@ -21,7 +25,6 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,24 +144,11 @@ public:
     bool wait_lit(int x, int y, int w, int h, bool lit = true) {
         return wait_until([&] { return (shot().count_lit(x, y, w, h) > 0) == lit; }, 5s);
     }
-    // A point is taken once its circle of radius 2 shows. Like a person, the test clicks
-    // again while nothing shows, after the double-click time, in case the program had not
-    // started listening yet.
-    bool click_point(coord p, unsigned button = 1) {
-        const int x = int(p.first), y = int(p.second);
-        if (button == 1 && shot().count_lit(x + 2, y, 1, 1) > 0) {
-            // On a reference circle its own circle cannot show: give the program a moment.
-            m_x.click(m_win, x, y, button);
-            std::this_thread::sleep_for(150ms);
-            return true;
-        }
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            m_x.click(m_win, x, y, button);
-            if (button != 1 ||
-                wait_until([&] { return shot().count_lit(x + 2, y, 1, 1) > 0; }, 1500ms))
-                return true;
-        }
-        return false;
+    // Clicked again while its circle does not show, after the double-click time.
+    bool click_point(coord p) {
+        const clicking::hand hand{[&](int x, int y) { m_x.click(m_win, x, y, 1); },
+                                  [&](int x, int y) { return shot().count_lit(x, y, 1, 1) > 0; }};
+        return clicking::click_point(hand, int(p.first), int(p.second), {3, 1500ms, 10ms, 150ms});
     }
     void click(int x, int y, unsigned button) { m_x.click(m_win, x, y, button); }
     void move(int x, int y) { m_x.move(m_win, x, y); }
@@ -191,7 +181,9 @@ public:
             return testing::AssertionSuccess();
         const image last = shot();
         testing::AssertionResult failure = testing::AssertionFailure();
-        failure << differ << " from the expected page";
+        failure << differ << " from the expected page; "
+                << test_output::page_pictures(x_support::page_in(last),
+                                              [&](int x, int y) { return lit[y * 640 + x]; });
         for (const window_text& t : texts)
             failure << "; " << difference_from(last, lit, t.y - text_margin, text_rows).pixels
                     << " in the band of \"" << t.text << "\" at y " << t.y;
@@ -221,12 +213,7 @@ inline bool start_deep_draw(koch_session& run) {
            run.wait_lit(int(base_start.first), int(base_start.second) - 2, 6, 5);
 }
 
-// Names a parameterised case after its `name` field.
-struct case_name {
-    template <class T> std::string operator()(const testing::TestParamInfo<T>& info) const {
-        return info.param.name;
-    }
-};
+using test_names::case_name;
 
 // Window tests fail rather than skip without a display, so a missing server never passes.
 class dialogue : public testing::Test {

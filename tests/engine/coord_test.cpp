@@ -1,5 +1,5 @@
 #include "coord.h"
-#include "fixtures.h"
+#include "reference_models.h"
 
 #include <gtest/gtest.h>
 

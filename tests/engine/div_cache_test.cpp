@@ -1,7 +1,9 @@
 // div_l reuses what earlier divisions computed for the same direction. These cases check that
 // a policy that has already divided many segments gives, for every segment, the very bits that
 // the plain computation gives: get_len, get_angle, cos and sin formed afresh for each point.
-#include "fixtures.h"
+#include "case_name.h"
+#include "reference_models.h"
+#include "typical_run.h"
 #include "usr_div_policy.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +109,7 @@ TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, cached_division, ::testing::ValuesIn(kinds),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         test_names::case_name());
 
 // Non-finite coordinates have no truncated difference of their own; they must still not share a
 // cached direction with finite ones.

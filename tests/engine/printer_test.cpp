@@ -1,5 +1,6 @@
-#include "fixtures.h"
 #include "fractal_printer.h"
+#include "table_policy.h"
+#include "typical_run.h"
 #include "usr_div_policy.h"
 
 #include <gtest/gtest.h>

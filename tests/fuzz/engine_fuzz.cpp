@@ -3,9 +3,10 @@
 // division gives the very bits of the plain computation, whose direction is checked against
 // the rule written out once more here, and the same bits in the integer arithmetic that
 // targets without the x87's long double use.
-#include "fixtures.h"
 #include "fractal_printer.h"
 #include "painter.h"
+#include "reference_models.h"
+#include "table_policy.h"
 #include "usr_div_policy.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

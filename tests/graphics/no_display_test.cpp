@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "child_process.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,6 @@ INSTANTIATE_TEST_SUITE_P(environments, no_display,
                                              "a_wayland_socket_without_a_runtime_directory",
                                              {env_set("WAYLAND_DISPLAY", "wayland-koch-none"),
                                               env_unset("XDG_RUNTIME_DIR")}}),
-                         [](const testing::TestParamInfo<no_display_case>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+                         test_names::case_name());
 
 } // namespace

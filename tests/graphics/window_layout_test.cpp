@@ -1,9 +1,9 @@
 // Where the page sits in windows of every size, and which page pixel a window point is.
+#include "case_name.h"
 #include "window_layout.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -46,12 +46,7 @@ TEST_P(placing, gives_the_largest_whole_scale_that_fits_centred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window_sizes, placing, testing::ValuesIn(size_cases),
-                         [](const testing::TestParamInfo<size_case>& param_info) {
-                             std::string name;
-                             for (const char* c = param_info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         test_names::case_name());
 
 struct point_case {
     int wx, wy;

@@ -2,15 +2,12 @@
 // keyboard move, another program or a window manager does: the pointer's place over the page
 // follows at once, and the next click is recorded there, even when nothing told the window that
 // it moved.
-#include "expected_texts.h"
-#include "graphics.h"
-#include "wait_until.h"
-#include "x_client.h"
+#include "case_name.h"
+#include "layer_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 // Xlib last: its macros clash with the headers above.
 #include <X11/Xlib.h>
@@ -20,7 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using polling::wait_until;
 using x_support::window_geometry;
-using x_support::x_client;
 
 enum class change { moved, moved_twice, reparented, frame_moved, frame_moved_silently, resized };
 
@@ -34,19 +30,10 @@ void PrintTo(const change_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class still_pointer : public testing::TestWithParam<change_case> {
+class still_pointer : public layer_window<testing::TestWithParam<change_case>> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_x.ok()) << "no X display; run under Xvfb with DISPLAY set";
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
-        m_win = m_x.find_window(expected::window_title, 10s, getpid());
-        ASSERT_NE(m_win, 0u);
-        ASSERT_TRUE(m_x.focus(m_win));
-    }
     void TearDown() override {
-        closegraph(-2);
+        layer_window::TearDown();
         if (m_parent != 0)
             XDestroyWindow(m_x.display(), m_parent);
         m_x.sync();
@@ -69,12 +56,6 @@ protected:
             },
             5s);
     }
-    bool pointer_at(int x, int y) {
-        return wait_until([&] { return mousex() == x && mousey() == y; }, 5s);
-    }
-
-    x_client m_x;
-    x_support::window_id m_win = 0;
     x_support::window_id m_parent = 0; // the window that the test reparents the layer's into
 };
 
@@ -168,8 +149,6 @@ INSTANTIATE_TEST_SUITE_P(window, still_pointer,
                                          change_case{"in_a_frame_that_moved_silently",
                                                      change::frame_moved_silently, 150, 270},
                                          change_case{"resized", change::resized, 100, 150}),
-                         [](const testing::TestParamInfo<change_case>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+                         test_names::case_name());
 
 } // namespace

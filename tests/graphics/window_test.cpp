@@ -1,10 +1,13 @@
 // The layer's real window under an X server (Xvfb): input sent through the server reaches the
 // records, what is drawn is read back from the server's pixels at every window size, closing or
 // losing the window ends the process with its status, and a 30-bit screen is served too.
+#include "case_name.h"
 #include "child_process.h"
 #include "expected_texts.h"
 #include "graphics.h"
 #include "layer_access.h"
+#include "layer_window.h"
+#include "test_output.h"
 #include "wait_until.h"
 #include "window_loss.h"
 #include "x_client.h"
@@ -72,10 +75,11 @@ testing::AssertionResult shows_page(x_client& x, x_support::window_id win, int s
         return layer_access::page_at(layer_access::visual_page()).get(px, py) == WHITE;
     };
     page_compare::difference differ;
+    x_support::image shot;
     bool whole = false;
     if (wait_until(
             [&] {
-                const x_support::image shot = x.capture(win);
+                shot = x.capture(win);
                 differ = x_support::compare_page(shot, on_page, at);
                 whole = differ.none() && frame_is_whole(shot, at);
                 return whole;
@@ -83,7 +87,9 @@ testing::AssertionResult shows_page(x_client& x, x_support::window_id win, int s
             60s, 50ms)) // a large window takes long to read back under the sanitizers
         return testing::AssertionSuccess();
     if (!differ.none())
-        return testing::AssertionFailure() << differ << " from the visual page";
+        return testing::AssertionFailure()
+               << differ << " from the visual page; "
+               << test_output::page_pictures(x_support::page_in(shot, at), on_page);
     return testing::AssertionFailure() << "the bars or the blocks of the page are not whole";
 }
 
@@ -96,24 +102,10 @@ bool resized(x_client& x, x_support::window_id win, int w, int h) {
         5s);
 }
 
-class window_test : public ::testing::Test {
+class window_test : public layer_window<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_x.ok()) << "no X display; run under Xvfb with DISPLAY set";
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
-        m_win = m_x.find_window(title, 10s, getpid());
-        ASSERT_NE(m_win, 0u);
-        ASSERT_TRUE(m_x.focus(m_win));
-    }
-    void TearDown() override { closegraph(-2); }
-
     bool clicked(int kind) {
         return wait_until([&] { return ismouseclick(kind); }, 5s);
-    }
-    bool pointer_at(int x, int y) {
-        return wait_until([&] { return mousex() == x && mousey() == y; }, 5s);
     }
     // The next `n` key codes, or fewer if they do not come within a few seconds.
     std::vector<int> keys(std::size_t n) {
@@ -150,9 +142,6 @@ protected:
         ASSERT_TRUE(m_x.move_resize(m_win, w, h)); // all on screen, for XGetImage
         ASSERT_TRUE(resized(m_x, m_win, w, h));
     }
-
-    x_client m_x;
-    x_support::window_id m_win = 0;
 };
 
 TEST_F(window_test, clicks_reach_the_records_with_their_kind_and_position) {
@@ -414,6 +403,9 @@ TEST_P(losing, ends_the_process_with_its_status) {
     ASSERT_TRUE(helper.started()) << helper.error();
     const auto win = x->find_window(title, 10s, helper.pid());
     ASSERT_NE(win, 0u) << helper.stderr_text();
+    // The window shows before initgraph returns; its first drawing comes after "opened" is
+    // printed, so that the loss never comes before the line.
+    ASSERT_TRUE(wait_until([&] { return x->capture(win).count_lit(0, 0, 640, 480) > 0; }, 10s));
     ASSERT_TRUE(window_loss::cause_loss(c.how, x, win, server));
     const auto status = helper.wait_for_exit(10s);
     ASSERT_TRUE(status.has_value()) << "still running; stderr: " << helper.stderr_text();
@@ -424,8 +416,6 @@ TEST_P(losing, ends_the_process_with_its_status) {
 }
 
 INSTANTIATE_TEST_SUITE_P(window, losing, ::testing::ValuesIn(window_loss::cases),
-                         [](const ::testing::TestParamInfo<window_loss::loss_case>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+                         test_names::case_name());
 
 } // namespace

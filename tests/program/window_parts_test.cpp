@@ -1,10 +1,12 @@
 // The window object, the base segment input and the generator capture against the headless
 // graphics layer, with clicks fed into its records by a second thread as the window would.
+#include "clicking.h"
 #include "layer_access.h"
 #include "mouse.h"
 #include "page_compare.h"
 #include "raster.h"
 #include "rulegraph.h"
+#include "test_output.h"
 #include "usr_div_policy.h"
 #include "wait_until.h"
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,11 @@ bool lit(int x, int y) {
 // Where the active page differs from `expected`.
 page_compare::difference difference_from(const page& expected) {
     return page_compare::compare(lit, [&](int x, int y) { return expected.get(x, y) != 0; });
+}
+
+// Pictures of the active page and `expected` for a failure message: where they are.
+std::string pictures_against(const page& expected) {
+    return test_output::page_pictures(lit, [&](int x, int y) { return expected.get(x, y) != 0; });
 }
 
 // Waits, bounded, until the program's thread has drawn at (x, y).
@@ -55,13 +63,8 @@ public:
     // click made before that would replace the one being taken. Like a person, the user clicks
     // again while nothing shows: the program may not have started listening yet.
     void click_point(int x, int y) {
-        const auto shows = [&] { return lit(x + 2, y); };
-        const bool taken = polling::wait_until(
-            [&] {
-                press(WM_LBUTTONDOWN, x, y);
-                return polling::wait_until(shows, 100ms, 1ms);
-            },
-            5s, 0ms);
+        const clicking::hand hand{[&](int px, int py) { press(WM_LBUTTONDOWN, px, py); }, lit};
+        const bool taken = clicking::click_point(hand, x, y, {50, 100ms, 1ms});
         EXPECT_TRUE(taken) << "no circle at " << x << ", " << y;
         polling::wait_until([] { return !ismouseclick(WM_LBUTTONDOWN); }, 5s, 1ms);
     }
@@ -136,7 +139,8 @@ TEST_F(window_parts, base_segment_takes_two_new_clicks) {
     raster::arc(expected, 540, 310, 0, 360, 2, WHITE);
     raster::line(expected, 100, 300, 540, 310, WHITE);
     EXPECT_TRUE(difference_from(expected).none())
-        << difference_from(expected) << ": two whole circles and the line, nothing else";
+        << difference_from(expected) << ": two whole circles and the line, nothing else; "
+        << pictures_against(expected);
     EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "the second click stays pending";
     EXPECT_TRUE(ismouseclick(WM_RBUTTONDOWN)) << "other kinds are not touched";
 }
@@ -197,7 +201,8 @@ TEST_F(window_parts, capture_draws_the_polyline_click_by_click) {
         });
         u_div_policy policy;
     }
-    EXPECT_TRUE(differ.none()) << differ << " from the circles and the polyline";
+    EXPECT_TRUE(differ.none()) << differ << " from the circles and the polyline; "
+                               << pictures_against(expected);
 }
 
 // A right click recorded before the capture ends it at its first pass, with no entries.

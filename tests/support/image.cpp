@@ -56,9 +56,13 @@ page_compare::difference compare_page(const image& shot, const page_compare::lit
         all.bottom = bottom;
         return all;
     }
-    return page_compare::compare(
-        [&](int x, int y) { return shot.is_lit(at.left + x * at.scale, at.top + y * at.scale); },
-        expected, first_row, rows);
+    return page_compare::compare(page_in(shot, at), expected, first_row, rows);
+}
+
+page_compare::lit_at page_in(const image& shot, const page_placement& at) {
+    return [&shot, at](int x, int y) {
+        return shot.is_lit(at.left + x * at.scale, at.top + y * at.scale);
+    };
 }
 
 image x_client::capture(Window win) {

@@ -34,6 +34,10 @@ struct page_placement {
     int top = 0;
 };
 
+// The page that `shot` shows, lit where a block's top left pixel is not black; dark where the
+// capture does not reach.
+page_compare::lit_at page_in(const image& shot, const page_placement& at = {});
+
 // Compares the page that `shot` shows, lit where a block's top left pixel is not black, with
 // `expected` over the page rows [first_row, first_row + rows). A capture too small to hold the
 // page differs everywhere.

@@ -1,11 +1,18 @@
-// The parts of the test kit that need no X server: the deadline helper and the page comparison.
+// The parts of the test kit that need no X server: the deadline helper, the page comparison and
+// its pictures.
 #include "page_compare.h"
+#include "page_pictures.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -82,6 +89,52 @@ TEST(page_compare, compares_only_the_rows_asked_for) {
     EXPECT_EQ(page_compare::compare(row_9, dark, -5, 15).pixels, 640);
     EXPECT_EQ(page_compare::compare([](int, int) { return true; }, dark, 470, 100).pixels,
               640 * 10);
+}
+
+// The pictures of a failed comparison, read back: each a 640 x 480 PPM; the difference marks a
+// pixel lit only on the actual page red and one lit only on the expected page green, and shows
+// the pixels that agree as they are.
+TEST(page_pictures, show_both_pages_and_where_they_differ) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "koch_pictures";
+    std::filesystem::remove_all(folder);
+    const auto actual = [](int x, int y) { return (x == 3 && y == 1) || (x == 9 && y == 9); };
+    const auto expected = [](int x, int y) { return (x == 5 && y == 478) || (x == 9 && y == 9); };
+    const std::string said = page_pictures::write(actual, expected, folder.string());
+    using rgb = std::array<unsigned char, 3>;
+    const auto read = [&](const char* name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string header = "P6\n640 480\n255\n";
+    const auto pixel = [&](const std::string& ppm, int x, int y) {
+        const std::size_t at = header.size() + (static_cast<std::size_t>(y) * 640 + x) * 3;
+        return rgb{static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
+                   static_cast<unsigned char>(ppm[at + 2])};
+    };
+    for (const char* name : {"expected.ppm", "actual.ppm", "difference.ppm"}) {
+        const std::string ppm = read(name);
+        EXPECT_NE(said.find((folder / name).string()), std::string::npos) << said;
+        ASSERT_EQ(ppm.size(), header.size() + 640 * 480 * 3) << name;
+        EXPECT_EQ(ppm.substr(0, header.size()), header) << name;
+    }
+    const std::string expected_ppm = read("expected.ppm"), actual_ppm = read("actual.ppm"),
+                      difference_ppm = read("difference.ppm");
+    EXPECT_EQ(pixel(expected_ppm, 5, 478), (rgb{255, 255, 255}));
+    EXPECT_EQ(pixel(expected_ppm, 3, 1), (rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(actual_ppm, 3, 1), (rgb{255, 255, 255}));
+    EXPECT_EQ(pixel(actual_ppm, 5, 478), (rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(difference_ppm, 3, 1), (rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(difference_ppm, 5, 478), (rgb{0, 255, 0}));
+    EXPECT_EQ(pixel(difference_ppm, 9, 9), (rgb{96, 96, 96}));
+    EXPECT_EQ(pixel(difference_ppm, 0, 0), (rgb{0, 0, 0}));
+    std::filesystem::remove_all(folder);
+}
+
+// A folder that cannot be made is said, not a crash or a silent nothing.
+TEST(page_pictures, say_when_they_cannot_be_written) {
+    const std::string said = page_pictures::write(dark, dark, "/dev/null/pictures");
+    EXPECT_NE(said.find("no pictures of the pages"), std::string::npos) << said;
 }
 
 } // namespace

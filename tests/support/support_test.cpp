@@ -1,5 +1,6 @@
 // Tests of the support library against a bare Xlib window (probe_window) and small shell
 // programs. The window tests need an X server in $DISPLAY, e.g. Xvfb.
+#include "case_name.h"
 #include "child_process.h"
 #include "wait_until.h"
 #include "x_client.h"
@@ -93,7 +94,7 @@ TEST_P(probe_placement, is_found_measured_and_clicked_in_window_coordinates) {
 INSTANTIATE_TEST_SUITE_P(modes, probe_placement,
                          ::testing::Values(placement{"plain", 0, 0}, placement{"net", 0, 0},
                                            placement{"framed", 70, 70}),
-                         [](const auto& param_info) { return std::string(param_info.param.mode); });
+                         test_names::case_name_of<&placement::mode>());
 
 // Two windows with one title, as when another copy of a program is running: the pid picks the
 // test's own.
