@@ -4,7 +4,7 @@
 // waits. Typed through the X server into wine's console window.
 #include "child_process.h"
 #include "expected_texts.h"
-#include "fixtures.h"
+#include "typical_run.h"
 #include "wait_until.h"
 #include "x_client.h"
 

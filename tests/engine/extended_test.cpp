@@ -3,7 +3,8 @@
 // draws, each to the bit.
 #include "division.h"
 #include "extended.h"
-#include "fixtures.h"
+#include "table_policy.h"
+#include "typical_run.h"
 #include "fractal_printer.h"
 #include "usr_div_policy.h"
 

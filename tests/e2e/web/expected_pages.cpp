@@ -8,7 +8,8 @@
 //                                            the end of a run: base A to B, the generator clicks
 // A page is written as 480 lines of 640 characters, 1 for a lit pixel and 0 for a dark one.
 #include "expected_texts.h"
-#include "fixtures.h"
+#include "table_policy.h"
+#include "typical_run.h"
 #include "fractal_printer.h"
 #include "graphics.h"
 #include "layer_access.h"
