@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that a purpose needs, skipping those already present.
 #   scripts/setup.sh run     what building and running the program needs
-#   scripts/setup.sh test    that, plus the test suite, sanitizer and fuzzing builds
+#   scripts/setup.sh test    that, plus the test suite, sanitizer and fuzzing builds and the soak run
 #   scripts/setup.sh bench   that, plus the benchmarks
 #   scripts/setup.sh windows       the cross-build of koch.exe (mingw-w64)
 #   scripts/setup.sh windows-test  that, plus wine and GoogleTest's sources for its tests
@@ -15,9 +15,12 @@ purpose=${1:-run}
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
+# The soak run (scripts/soak.sh, part of the test command) plays half its sessions under a
+# window manager.
+soak_only=(openbox)
 case "$purpose" in
 run) ;;
-test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang) ;;
+test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang "${soak_only[@]}") ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
