@@ -308,14 +308,16 @@ private:
     // A base point is taken once its circle shows; like a person, the driver clicks again while
     // nothing shows, in case the program was not listening yet.
     bool click_base(point p) {
-        if (page_lit(p.x + 2, p.y)) {
+        // The circle's pixel on the side that stays on the page.
+        const int mark_x = p.x + 2 < 640 ? p.x + 2 : p.x - 2;
+        if (page_lit(mark_x, p.y)) {
             click_page(p, 1);
             std::this_thread::sleep_for(150ms);
             return true;
         }
         for (int attempt = 0; attempt < 3; ++attempt) {
             click_page(p, 1);
-            if (wait_until([&] { return page_lit(p.x + 2, p.y); }, bound(1500))) {
+            if (wait_until([&] { return page_lit(mark_x, p.y); }, bound(1500))) {
                 note("base point " + std::to_string(p.x) + "," + std::to_string(p.y));
                 return true;
             }
@@ -325,7 +327,7 @@ private:
             where += ", window " + std::to_string(g->width) + "x" + std::to_string(g->height) +
                      " at " + std::to_string(g->root_x) + "," + std::to_string(g->root_y);
         return ended_early() ||
-               fail(m_moved_window ? "base click not under the pointer after a window move"
+               fail(m_moved_window ? "base click not shown, the window moved before it"
                                    : "base click not shown",
                     where);
     }

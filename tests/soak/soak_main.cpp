@@ -102,11 +102,15 @@ void print_tables(const std::vector<result>& results, double seconds, int jobs) 
         std::printf("%-20s %9ld %8ld %8ld\n", soak::name(soak::ending(e)), n, n - failed, failed);
     }
     const int depths[] = {16, 24, 30};
-    std::printf("\n%-12s %16s %16s %16s %22s\n", "build", "16-bit", "24-bit", "30-bit",
-                "with / without openbox");
+    std::printf("\n%-12s %16s %16s %16s %22s %10s\n", "build", "16-bit", "24-bit", "30-bit",
+                "with / without openbox", "mean time");
     for (int b = 0; b < soak::build_count; ++b) {
         std::printf("%-12s", soak::name(soak::build_kind(b)));
         long wm = 0, bare = 0;
+        double total = 0;
+        for (const result& r : results)
+            if (int(r.plan.build) == b)
+                total += r.outcome.seconds;
         for (int d : depths) {
             long n = 0, failed = 0;
             for (const result& r : results)
@@ -121,7 +125,7 @@ void print_tables(const std::vector<result>& results, double seconds, int jobs) 
         }
         char cell[64];
         std::snprintf(cell, sizeof cell, "%ld / %ld", wm, bare);
-        std::printf(" %22s\n", cell);
+        std::printf(" %22s %9.1fs\n", cell, wm + bare > 0 ? total / double(wm + bare) : 0.0);
     }
     std::map<std::string, std::vector<unsigned long long>> faults;
     long failed = 0;
