@@ -68,6 +68,12 @@ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOCH_SANITIZE=thread
     ctest --output-on-failure -L 'needs-threads|needs-x') || status=1
 stage_done "ThreadSanitizer build and suite"
 
+echo "== soak (a short run of random whole sessions)"
+# Whole sessions of the release and both sanitizer builds from a fixed seed, each on a private
+# Xvfb with or without a window manager, each ending checked against the documented one.
+bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 24 || status=1
+stage_done "soak"
+
 echo "== fuzzing the engine (bounded run)"
 bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}" || status=1
 stage_done "fuzzing"

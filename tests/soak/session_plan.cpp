@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace soak {
 
@@ -211,8 +212,14 @@ plan make_plan(unsigned long long seed) {
         const int x = r.between(20, 400), y = r.between(330, 450);
         p.base[0] = {x, y};
         p.base[1] = {x + r.between(20, 200), y + r.between(-20, 20)};
+        // From left to right and close to the reference's line, so that no piece is longer than
+        // the reference and the curve keeps near the base segment at any depth.
+        std::vector<int> xs;
         for (int i = 0; i < points; ++i)
-            p.generator.push_back({r.between(213, 426), r.between(214, 264)});
+            xs.push_back(r.between(213, 426));
+        std::sort(xs.begin(), xs.end());
+        for (int gx : xs)
+            p.generator.push_back({gx, r.between(234, 244)});
     } else {
         p.base[0] = any_page_point(r);
         do

@@ -32,6 +32,10 @@ using x_support::window_id;
 
 using clock_type = std::chrono::steady_clock;
 
+// How often the driver looks at the screen while it waits: many sessions run at once, each
+// look is a few round trips to its server.
+constexpr auto poll = 40ms;
+
 // The page's place in a window of the given size: the largest whole scale up to 8 that fits,
 // centred; scale 1 from the top left in a window smaller than the page.
 struct frame {
@@ -104,7 +108,10 @@ private:
             env_set("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"),
             env_set("TSAN_OPTIONS", "halt_on_error=1 second_deadlock_stack=1"),
             // The list of suppressions that matched is the runtime's, not a report.
-            env_set("LSAN_OPTIONS", "print_suppressions=0")};
+            env_set("LSAN_OPTIONS", "print_suppressions=0"),
+            // Mesa's software renderer (30-bit screens without Composite) starts a thread per
+            // core; many sessions at once on a shared machine take one each.
+            env_set("LP_NUM_THREADS", "1")};
         if (windowed) {
             if (!start_server())
                 return false;
@@ -131,7 +138,7 @@ private:
 
         m_win = m_x->find_window(expected::window_title, bound(20000), m_program->pid());
         if (m_win == 0)
-            return ended_early() || fail("no window");
+            return ended_early() || fail("no window", window_search());
         m_x->focus(m_win);
         if (!wait_until([&] { return m_x->capture(m_win).count_lit(0, 0, 5120, 3840) > 0; },
                         bound(10000)))
@@ -149,7 +156,7 @@ private:
         if (!click_base(m_plan.base[1]))
             return false;
         m_x->key(m_win, "Return");
-        if (!wait_until([&] { return page_lit(215, 239); }, bound(5000)))
+        if (!wait_until([&] { return page_lit(215, 239); }, bound(5000), poll))
             return ended_early() || fail("no generator step after the base segment's key");
         note("generator step");
         const std::size_t half = m_plan.generator.size() / 2;
@@ -173,6 +180,31 @@ private:
         if (m_plan.at == moment::drawing || m_plan.end != ending::closing_key)
             return end_session();
         return closing_wait();
+    }
+
+    // What the server has of the program's windows when none shows: their titles and whether
+    // they are mapped.
+    std::string window_search() {
+        std::string found;
+        Display* d = m_x->display();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, m_x->root(), &root, &parent, &children, &count))
+            return "no window tree";
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a))
+                continue;
+            found += " " + std::to_string(children[i]) +
+                     (a.map_state == IsViewable ? " viewable" : " unmapped") + " \"" +
+                     m_x->title(children[i]) + "\" pid " +
+                     std::to_string(m_x->window_pid(children[i]));
+        }
+        if (children)
+            XFree(children);
+        return "top-level windows:" + found + "; program " +
+               (m_program->running() ? "running" : "ended") + ", stderr " +
+               quoted(m_program->stderr_text());
     }
 
     bool start_server() {
@@ -207,6 +239,8 @@ private:
                 10s, 20ms);
             if (!managing)
                 return fail("openbox did not take the screen", m_wm->stderr_text());
+            // It announces itself a moment before it manages windows.
+            std::this_thread::sleep_for(300ms);
         }
         // Where a fresh server has the pointer, whatever the window manager did.
         m_x->move(m_x->root(), 640, 512);
@@ -270,7 +304,7 @@ private:
                        (f.x == 0 || screen_shade(x - 1, y) == shade::other) &&
                        (f.y == 0 || screen_shade(x, y - 1) == shade::other);
             },
-            bound(3000), 20ms);
+            bound(3000), poll);
         if (!shown)
             note("the window's layout did not show");
     }
@@ -301,7 +335,7 @@ private:
                 return now && now->width == 640 && now->height == 480 && now->root_x >= 0 &&
                        now->root_y >= 0 && now->root_x < 640 && now->root_y < 544;
             },
-            bound(2000));
+            bound(2000), poll);
         wait_laid_out();
     }
 
@@ -317,7 +351,7 @@ private:
         }
         for (int attempt = 0; attempt < 3; ++attempt) {
             click_page(p, 1);
-            if (wait_until([&] { return page_lit(mark_x, p.y); }, bound(1500))) {
+            if (wait_until([&] { return page_lit(mark_x, p.y); }, bound(1500), poll)) {
                 note("base point " + std::to_string(p.x) + "," + std::to_string(p.y));
                 return true;
             }
@@ -397,29 +431,31 @@ private:
     }
 
     // Resizes the window round a fixed cycle of sizes, again and again. The first cycles fill the
-    // libraries' caches (Mesa's renderer keeps growing for two); from then on the memory must not
-    // grow by more than noise, less than one frame at the largest size.
+    // libraries' caches (Mesa's renderer keeps growing for two), and a frame in flight at the
+    // moment of a reading counts in it: so the least of three readings early on is compared with
+    // the least of the last three, which a leak raises and a passing frame does not.
     bool resize_cycles() {
         const int sizes[][2] = {{1920, 1440}, {1280, 960}, {2560, 1920}, {700, 500}, {640, 480}};
-        long first = 0;
-        for (int cycle = 0; cycle < 15; ++cycle) {
+        const int cycles = 15;
+        long early = 0, late = 0;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
             for (const auto& s : sizes) {
                 XResizeWindow(m_x->display(), m_win, unsigned(s[0]), unsigned(s[1]));
                 m_x->sync();
                 std::this_thread::sleep_for(60ms);
             }
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(200ms);
             const long kb = resident_kb(m_program->pid());
-            if (cycle == 2)
-                first = kb;
-            if (cycle == 14) {
-                note("resident memory after three cycles " + std::to_string(first) +
-                     " kB, after the last " + std::to_string(kb) + " kB");
-                if (kb - first > 8 * 1024)
-                    return fail("memory grows over resizes",
-                                std::to_string(first) + " kB to " + std::to_string(kb) + " kB");
-            }
+            if (cycle >= 2 && cycle < 5)
+                early = early ? std::min(early, kb) : kb;
+            if (cycle >= cycles - 3)
+                late = late ? std::min(late, kb) : kb;
         }
+        note("resident memory, least of three readings: " + std::to_string(early) +
+             " kB early on, " + std::to_string(late) + " kB at the end");
+        if (late - early > 8 * 1024)
+            return fail("memory grows over resizes",
+                        std::to_string(early) + " kB to " + std::to_string(late) + " kB");
         return true;
     }
 
