@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -89,6 +90,8 @@ public:
 private:
     void note(const std::string& line) { m_log.push_back(line); }
     bool fail(const std::string& fault, const std::string& detail = "") {
+        if (m_fault.empty() && m_x)
+            save_screen();
         if (m_fault.empty()) {
             m_fault = fault;
             m_detail = detail;
@@ -96,6 +99,26 @@ private:
         note("FAULT: " + fault + (detail.empty() ? "" : ": " + detail));
         return false;
     }
+    // With KOCH_SOAK_SCREEN set (a file name), the screen at the first fault, as a PPM picture.
+    void save_screen() {
+        const char* path = std::getenv("KOCH_SOAK_SCREEN");
+        if (!path)
+            return;
+        XImage* shot = XGetImage(m_x->display(), m_x->root(), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+        if (!shot)
+            return;
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n1280 1024\n255\n";
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                for (unsigned long mask : {shot->red_mask, shot->green_mask, shot->blue_mask})
+                    out.put(char((pixel & mask) * 255 / mask));
+            }
+        XDestroyImage(shot);
+        note(std::string("screen saved in ") + path);
+    }
+
     std::chrono::milliseconds bound(int ms) const { return std::chrono::milliseconds(ms * m_slow); }
 
     // Starts what the session needs and plays the plan up to its ending.
