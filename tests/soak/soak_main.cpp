@@ -5,6 +5,7 @@
 //   koch_soak --sessions N --seed S --jobs J --release PROGRAM --asan PROGRAM --tsan PROGRAM
 //
 // Session k of a run has seed S + k, so `--sessions 1 --seed S+k` plays it again, step by step.
+// `koch_soak --sessions N --seed S --plans` prints the sessions' plans and runs none.
 #include "expected_texts.h"
 #include "session_plan.h"
 #include "session_run.h"
@@ -45,6 +46,7 @@ struct options {
     long sessions = 1000;
     unsigned long long seed = 1;
     int jobs = 3;
+    bool plans_only = false; // print the sessions' plans and run none
     soak::settings settings;
 };
 
@@ -57,6 +59,10 @@ int usage(const char* why) {
 }
 
 bool parse(int argc, char** argv, options& o) {
+    if (argc == 6 && std::string(argv[5]) == "--plans") {
+        o.plans_only = true;
+        argc = 5;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
         char* end = nullptr;
@@ -80,7 +86,7 @@ bool parse(int argc, char** argv, options& o) {
     if (argc % 2 == 0 || o.sessions < 1 || o.jobs < 1)
         return false;
     for (const std::string& program : o.settings.program)
-        if (program.empty())
+        if (program.empty() && !o.plans_only)
             return false;
     return true;
 }
@@ -154,6 +160,16 @@ int main(int argc, char** argv) {
     options o;
     if (!parse(argc, argv, o))
         return usage("bad arguments");
+    if (o.plans_only) {
+        for (long k = 0; k < o.sessions; ++k) {
+            const soak::plan p = soak::make_plan(o.seed + (unsigned long long)k);
+            std::printf("%llu: %s\n", p.seed, soak::describe(p).c_str());
+            for (int slot = 0; slot < 4; ++slot)
+                for (const soak::action& a : p.noise[slot])
+                    std::printf("  noise %d: %s\n", slot, soak::describe(a).c_str());
+        }
+        return 0;
+    }
     // Each worker has connections of its own, but Xlib's error handlers are the process's.
     XInitThreads();
     o.settings.closing_text = closing_text_pixels();
