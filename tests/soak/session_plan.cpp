@@ -236,7 +236,8 @@ plan make_plan(unsigned long long seed) {
                         : p.build == build_kind::asan  ? 3e4
                                                        : 1e4;
     if (p.at == moment::drawing && points >= 3) {
-        const double least = p.build == build_kind::release ? 5e7 : 2e6;
+        // Seconds of drawing at the least, longer than the noise and the delay before the ending.
+        const double least = p.build == build_kind::release ? 5e8 : 5e7;
         int depth = 1;
         while (pieces(points, depth) < least)
             ++depth;

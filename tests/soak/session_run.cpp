@@ -171,15 +171,15 @@ private:
         play(0);
         if (m_plan.resize_cycles && !resize_cycles())
             return false;
-        if (!click_base(m_plan.base[0]))
+        if (!click_base(m_plan.base[0], false))
             return false;
         play(1);
         if (m_plan.at == moment::base)
             return end_session();
-        if (!click_base(m_plan.base[1]))
+        if (!click_base(m_plan.base[1], true))
             return false;
         m_x->key(m_win, "Return");
-        if (!wait_until([&] { return page_lit(215, 239); }, bound(5000), poll))
+        if (!wait_until([&] { return generator_shown(); }, bound(5000), poll))
             return ended_early() || fail("no generator step after the base segment's key");
         note("generator step");
         const std::size_t half = m_plan.generator.size() / 2;
@@ -339,6 +339,9 @@ private:
                    button);
     }
 
+    // The reference segment's two circles, which the generator step shows.
+    bool generator_shown() { return page_lit(215, 239) && page_lit(428, 239); }
+
     // A window moved or grown past the screen's edge may hide the point to click: a person would
     // put the window back first.
     void bring_into_view(point p) {
@@ -364,7 +367,7 @@ private:
 
     // A base point is taken once its circle shows; like a person, the driver clicks again while
     // nothing shows, in case the program was not listening yet.
-    bool click_base(point p) {
+    bool click_base(point p, bool second) {
         // The circle's pixel on the side that stays on the page.
         const int mark_x = p.x + 2 < 640 ? p.x + 2 : p.x - 2;
         if (page_lit(mark_x, p.y)) {
@@ -372,9 +375,13 @@ private:
             std::this_thread::sleep_for(150ms);
             return true;
         }
+        // A key typed before the second click ends the base step at once, and the generator step
+        // clears the page: its reference circles then say that the click was taken, where a
+        // click more would be a generator point.
+        const auto taken = [&] { return page_lit(mark_x, p.y) || (second && generator_shown()); };
         for (int attempt = 0; attempt < 3; ++attempt) {
             click_page(p, 1);
-            if (wait_until([&] { return page_lit(mark_x, p.y); }, bound(1500), poll)) {
+            if (wait_until(taken, bound(1500), poll)) {
                 note("base point " + std::to_string(p.x) + "," + std::to_string(p.y));
                 return true;
             }

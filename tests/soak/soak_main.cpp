@@ -163,7 +163,12 @@ int main(int argc, char** argv) {
     if (o.plans_only) {
         for (long k = 0; k < o.sessions; ++k) {
             const soak::plan p = soak::make_plan(o.seed + (unsigned long long)k);
-            std::printf("%llu: %s\n", p.seed, soak::describe(p).c_str());
+            std::printf("%llu: %s\n  base %d,%d %d,%d; generator", p.seed,
+                        soak::describe(p).c_str(), p.base[0].x, p.base[0].y, p.base[1].x,
+                        p.base[1].y);
+            for (const soak::point& g : p.generator)
+                std::printf(" %d,%d", g.x, g.y);
+            std::printf("; right click %d,%d\n", p.generator_end.x, p.generator_end.y);
             for (int slot = 0; slot < 4; ++slot)
                 for (const soak::action& a : p.noise[slot])
                     std::printf("  noise %d: %s\n", slot, soak::describe(a).c_str());
