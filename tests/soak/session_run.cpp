@@ -340,7 +340,10 @@ private:
     }
 
     // The reference segment's two circles, which the generator step shows.
-    bool generator_shown() { return page_lit(215, 239) && page_lit(428, 239); }
+    bool generator_shown() {
+        bring_into_view({430, 241});
+        return page_lit(215, 239) && page_lit(428, 239);
+    }
 
     // A window moved or grown past the screen's edge may hide the point to click: a person would
     // put the window back first.
