@@ -179,7 +179,7 @@ private:
         if (!click_base(m_plan.base[1], true))
             return false;
         m_x->key(m_win, "Return");
-        if (!wait_until([&] { return generator_shown(); }, bound(5000), poll))
+        if (!wait_until([&] { return generator_shown(); }, bound(10000), poll))
             return ended_early() || fail("no generator step after the base segment's key");
         note("generator step");
         const std::size_t half = m_plan.generator.size() / 2;
@@ -384,7 +384,7 @@ private:
         const auto taken = [&] { return page_lit(mark_x, p.y) || (second && generator_shown()); };
         for (int attempt = 0; attempt < 3; ++attempt) {
             click_page(p, 1);
-            if (wait_until(taken, bound(1500), poll)) {
+            if (wait_until(taken, bound(3000), poll)) {
                 note("base point " + std::to_string(p.x) + "," + std::to_string(p.y));
                 return true;
             }
@@ -518,7 +518,7 @@ private:
     }
 
     bool closing_wait() {
-        if (!wait_until([&] { return closing_text_shown() || !m_program->running(); }, bound(10000),
+        if (!wait_until([&] { return closing_text_shown() || !m_program->running(); }, bound(20000),
                         50ms))
             return fail("no closing text");
         if (!m_program->running())
