@@ -71,7 +71,7 @@ stage_done "ThreadSanitizer build and suite"
 echo "== soak (a short run of random whole sessions)"
 # Whole sessions of the release and both sanitizer builds from a fixed seed, each on a private
 # Xvfb with or without a window manager, each ending checked against the documented one.
-bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 24 || status=1
+bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340 || status=1
 stage_done "soak"
 
 echo "== fuzzing the engine (bounded run)"
