@@ -176,6 +176,15 @@ private:
         play(1);
         if (m_plan.at == moment::base)
             return end_session();
+        if (early_right_click()) {
+            // The generator step ends as it starts and the page is cleared at once: nothing
+            // shows that the click was taken, and the dialogue goes on to the closing wait.
+            click_page(m_plan.base[1], 1);
+            std::this_thread::sleep_for(300ms);
+            m_x->key(m_win, "Return");
+            note("right click before the generator step: on to the closing wait");
+            return m_plan.end == ending::closing_key ? closing_wait() : end_session();
+        }
         if (!click_base(m_plan.base[1], true))
             return false;
         m_x->key(m_win, "Return");
@@ -464,12 +473,13 @@ private:
     }
 
     // Resizes the window round a fixed cycle of sizes, again and again. The first cycles fill the
-    // libraries' caches (Mesa's renderer keeps growing for two), and a frame in flight at the
-    // moment of a reading counts in it: so the least of three readings early on is compared with
-    // the least of the last three, which a leak raises and a passing frame does not.
+    // libraries' caches (Mesa's renderer, on 30-bit screens without Composite, keeps growing for
+    // about ten to a level it then keeps), and a frame in flight at the moment of a reading counts
+    // in it: so the least of three readings after that is compared with the least of the last
+    // three, which a leak raises and a passing frame does not.
     bool resize_cycles() {
         const int sizes[][2] = {{1920, 1440}, {1280, 960}, {2560, 1920}, {700, 500}, {640, 480}};
-        const int cycles = 15;
+        const int cycles = 22;
         long early = 0, late = 0;
         for (int cycle = 0; cycle < cycles; ++cycle) {
             for (const auto& s : sizes) {
@@ -479,13 +489,13 @@ private:
             }
             std::this_thread::sleep_for(200ms);
             const long kb = resident_kb(m_program->pid());
-            if (cycle >= 2 && cycle < 5)
+            if (cycle >= 10 && cycle < 13)
                 early = early ? std::min(early, kb) : kb;
             if (cycle >= cycles - 3)
                 late = late ? std::min(late, kb) : kb;
         }
         note("resident memory, least of three readings: " + std::to_string(early) +
-             " kB early on, " + std::to_string(late) + " kB at the end");
+             " kB after ten cycles, " + std::to_string(late) + " kB at the end");
         if (late - early > 8 * 1024)
             return fail("memory grows over resizes",
                         std::to_string(early) + " kB to " + std::to_string(late) + " kB");
@@ -535,21 +545,35 @@ private:
         return fail("no key ends the closing wait", "stderr " + quoted(m_program->stderr_text()));
     }
 
-    // True, after recording the fault, if the program ended before its ending came.
+    // True, after recording the fault, if the program ended before its ending came. A right
+    // click before the generator step ends that step as soon as it starts, and a key of the
+    // session's own then ends the closing wait: a run cut short that way ends with status 0.
     bool ended_early() {
         const auto status = m_program->wait_for_exit(200ms);
         if (!status)
             return false;
+        if (early_right_click() && status->exited && status->code == 0) {
+            note("cut short by the right click before the generator step");
+            m_cut_short = true;
+            return true;
+        }
         fail("ended before its ending", status->describe() + ", stdout " +
                                             quoted(m_program->stdout_text()) + ", stderr " +
                                             quoted(m_program->stderr_text()));
         return true;
     }
 
+    bool early_right_click() const {
+        for (const action& a : m_plan.noise[0])
+            if (a.what == action::click && a.button == 3)
+                return true;
+        return false;
+    }
+
     bool end_session() {
         std::this_thread::sleep_for(std::chrono::milliseconds(m_plan.end_delay_ms));
         if (ended_early())
-            return false;
+            return m_cut_short;
         note(std::string("ending: ") + name(m_plan.end) + " " + name(m_plan.at));
         switch (m_plan.end) {
         case ending::close_box:
@@ -600,7 +624,7 @@ private:
         std::string want_out = expected::prompt, want_err;
         exit_status want;
         want.exited = true;
-        switch (m_plan.end) {
+        switch (m_cut_short ? ending::closing_key : m_plan.end) {
         case ending::closing_key:
         case ending::close_box:
         case ending::destroyed:
@@ -646,6 +670,7 @@ private:
     std::optional<child_process> m_program;
     window_id m_win = 0;
     bool m_moved_window = false;
+    bool m_cut_short = false; // ended at the closing wait after an early right click
     std::string m_fault, m_detail;
 };
 
