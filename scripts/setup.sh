@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that a purpose needs, skipping those already present.
 #   scripts/setup.sh run     what building and running the program needs
-#   scripts/setup.sh test    that, plus the test suite, sanitizer and fuzzing builds
+#   scripts/setup.sh test    that, plus the test suite, sanitizer and fuzzing builds and the soak run
 #   scripts/setup.sh bench   that, plus the benchmarks
 #   scripts/setup.sh windows       the cross-build of koch.exe (mingw-w64)
 #   scripts/setup.sh windows-test  that, plus wine and GoogleTest's sources for its tests
@@ -16,7 +16,8 @@ purpose=${1:-run}
 # windows on a private Xvfb through Xlib and XTest; the drawing benchmark compares with cairo,
 # found through pkg-config. The test command also builds the benchmarks (without running them),
 # so it needs what they need; the fuzzer needs clang. The window-move tests run a window manager
-# (openbox) on their Xvfb; the progress line's test reads a terminal's screen back through tmux.
+# (openbox) on their Xvfb, as half the soak run's sessions do; the progress line's test reads a
+# terminal's screen back through tmux.
 packages=(build-essential cmake libsdl2-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)

@@ -128,7 +128,7 @@ stage_web() {
 # Random whole sessions of the plain and both sanitizer builds from a fixed seed, each on a
 # private Xvfb with or without a window manager, each ending checked against the documented one.
 stage_soak() {
-    built asan && built tsan && bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 24
+    built asan && built tsan && bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
 }
 
 # dist/ made by scripts/release.sh and each archive checked; the Debian package is installed with

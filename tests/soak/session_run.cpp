@@ -1,0 +1,683 @@
+#include "session_run.h"
+
+#include "child_process.h"
+#include "expected_texts.h"
+#include "wait_until.h"
+#include "x_client.h"
+#include "xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace soak {
+
+namespace {
+
+using namespace std::chrono_literals;
+using polling::wait_until;
+using process_support::child_process;
+using process_support::env_change;
+using process_support::env_set;
+using process_support::env_unset;
+using process_support::exit_status;
+using x_support::window_id;
+
+using clock_type = std::chrono::steady_clock;
+
+// How often the driver looks at the screen while it waits: many sessions run at once, each
+// look is a few round trips to its server.
+constexpr auto poll = 40ms;
+
+// The page's place in a window of the given size: the largest whole scale up to 8 that fits,
+// centred; scale 1 from the top left in a window smaller than the page.
+struct frame {
+    int x = 0, y = 0, scale = 1;
+};
+frame frame_of(int width, int height) {
+    frame f;
+    f.scale = std::clamp(std::min(width / 640, height / 480), 1, 8);
+    f.x = std::max(0, (width - 640 * f.scale) / 2);
+    f.y = std::max(0, (height - 480 * f.scale) / 2);
+    return f;
+}
+
+// Kilobytes of resident memory, 0 when the process is gone.
+long resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// The console texts quoted on one line.
+std::string quoted(const std::string& text) {
+    std::string q = "\"";
+    for (char c : text.substr(0, 300))
+        q += c == '\n' ? "\\n" : std::string(1, c);
+    return q + (text.size() > 300 ? "...\"" : "\"");
+}
+
+class session {
+public:
+    session(const plan& p, const settings& s, std::vector<std::string>& log)
+        : m_plan(p), m_settings(s), m_log(log), m_slow(p.build == build_kind::release ? 1
+                                                       : p.build == build_kind::asan  ? 3
+                                                                                      : 5) {}
+
+    outcome run() {
+        const auto start = clock_type::now();
+        outcome o;
+        o.passed = drive() && check_end();
+        o.fault = m_fault;
+        o.detail = m_detail;
+        o.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+        if (m_program && m_program->running())
+            m_program->kill();
+        return o;
+    }
+
+private:
+    void note(const std::string& line) { m_log.push_back(line); }
+    bool fail(const std::string& fault, const std::string& detail = "") {
+        if (m_fault.empty() && m_x)
+            save_screen();
+        if (m_fault.empty()) {
+            m_fault = fault;
+            m_detail = detail;
+        }
+        note("FAULT: " + fault + (detail.empty() ? "" : ": " + detail));
+        return false;
+    }
+    // With KOCH_SOAK_SCREEN set (a file name), the screen at the first fault, as a PPM picture.
+    void save_screen() {
+        const char* path = std::getenv("KOCH_SOAK_SCREEN");
+        if (!path)
+            return;
+        XImage* shot = XGetImage(m_x->display(), m_x->root(), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+        if (!shot)
+            return;
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n1280 1024\n255\n";
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                for (unsigned long mask : {shot->red_mask, shot->green_mask, shot->blue_mask})
+                    out.put(char((pixel & mask) * 255 / mask));
+            }
+        XDestroyImage(shot);
+        note(std::string("screen saved in ") + path);
+    }
+
+    std::chrono::milliseconds bound(int ms) const { return std::chrono::milliseconds(ms * m_slow); }
+
+    // Starts what the session needs and plays the plan up to its ending.
+    bool drive() {
+        const bool windowed = m_plan.end != ending::refused_depth &&
+                              m_plan.end != ending::too_deep && m_plan.end != ending::no_display;
+        std::vector<env_change> env = {
+            env_unset("WAYLAND_DISPLAY"),
+            env_set("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"),
+            env_set("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"),
+            env_set("TSAN_OPTIONS", "halt_on_error=1 second_deadlock_stack=1"),
+            // The list of suppressions that matched is the runtime's, not a report.
+            env_set("LSAN_OPTIONS", "print_suppressions=0"),
+            // Mesa's software renderer (30-bit screens without Composite) starts a thread per
+            // core; many sessions at once on a shared machine take one each.
+            env_set("LP_NUM_THREADS", "1")};
+        if (windowed) {
+            if (!start_server())
+                return false;
+            env.push_back(env_set("DISPLAY", m_server->display()));
+        } else {
+            env.push_back(env_unset("DISPLAY"));
+        }
+        m_program.emplace(std::vector<std::string>{m_settings.program[int(m_plan.build)]}, env);
+        if (!m_program->started())
+            return fail("the program did not start", m_program->error());
+        note("started pid " + std::to_string(m_program->pid()));
+        if (!m_program->wait_for_output(expected::prompt, bound(10000)))
+            return fail("no prompt", quoted(m_program->stdout_text()));
+        if (m_plan.at == moment::console) {
+            if (m_plan.end == ending::interrupted)
+                return end_session();
+        }
+        m_program->write_stdin(m_plan.typed);
+        if (m_plan.close_stdin)
+            m_program->close_stdin();
+        note("typed the depth input");
+        if (!windowed)
+            return true;
+
+        m_win = m_x->find_window(expected::window_title, bound(20000), m_program->pid());
+        if (m_win == 0)
+            return ended_early() || fail("no window", window_search());
+        m_x->focus(m_win);
+        if (!wait_until([&] { return m_x->capture(m_win).count_lit(0, 0, 5120, 3840) > 0; },
+                        bound(10000)))
+            return ended_early() || fail("the window shows no prompt");
+        note("window " + std::to_string(m_win) + " shows its prompt");
+
+        play(0);
+        if (m_plan.resize_cycles && !resize_cycles())
+            return false;
+        if (!click_base(m_plan.base[0], false))
+            return false;
+        play(1);
+        if (m_plan.at == moment::base)
+            return end_session();
+        if (early_right_click()) {
+            // The generator step ends as it starts and the page is cleared at once: nothing
+            // shows that the click was taken, and the dialogue goes on to the closing wait.
+            click_page(m_plan.base[1], 1);
+            std::this_thread::sleep_for(300ms);
+            m_x->key(m_win, "Return");
+            note("right click before the generator step: on to the closing wait");
+            return m_plan.end == ending::closing_key ? closing_wait() : end_session();
+        }
+        if (!click_base(m_plan.base[1], true))
+            return false;
+        m_x->key(m_win, "Return");
+        if (!wait_until([&] { return generator_shown(); }, bound(10000), poll))
+            return ended_early() || fail("no generator step after the base segment's key");
+        note("generator step");
+        const std::size_t half = m_plan.generator.size() / 2;
+        for (std::size_t i = 0; i < m_plan.generator.size(); ++i) {
+            if (i == half) {
+                play(2);
+                if (m_plan.at == moment::generator)
+                    return end_session();
+            }
+            click_page(m_plan.generator[i], 1);
+            std::this_thread::sleep_for(30ms);
+        }
+        if (m_plan.generator.size() == half) {
+            play(2);
+            if (m_plan.at == moment::generator)
+                return end_session();
+        }
+        click_page(m_plan.generator_end, 3);
+        note("right click");
+        play(3);
+        if (m_plan.at == moment::drawing || m_plan.end != ending::closing_key)
+            return end_session();
+        return closing_wait();
+    }
+
+    // What the server has of the program's windows when none shows: their titles and whether
+    // they are mapped.
+    std::string window_search() {
+        std::string found;
+        Display* d = m_x->display();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, m_x->root(), &root, &parent, &children, &count))
+            return "no window tree";
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a))
+                continue;
+            found += " " + std::to_string(children[i]) +
+                     (a.map_state == IsViewable ? " viewable" : " unmapped") + " \"" +
+                     m_x->title(children[i]) + "\" pid " +
+                     std::to_string(m_x->window_pid(children[i]));
+        }
+        if (children)
+            XFree(children);
+        return "top-level windows:" + found + "; program " +
+               (m_program->running() ? "running" : "ended") + ", stderr " +
+               quoted(m_program->stderr_text());
+    }
+
+    bool start_server() {
+        std::vector<std::string> options;
+        if (!m_plan.composite)
+            options = {"-extension", "Composite"};
+        m_server.emplace(m_plan.screen_depth, "1280x1024", options);
+        if (!m_server->started())
+            return fail("Xvfb did not start", m_server->error());
+        m_x.emplace(m_server->display().c_str());
+        if (!m_x->ok())
+            return fail("no connection to Xvfb");
+        if (m_plan.window_manager) {
+            m_wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+                         std::vector<env_change>{env_set("DISPLAY", m_server->display())});
+            if (!m_wm->started())
+                return fail("openbox did not start", m_wm->error());
+            Display* d = m_x->display();
+            const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+            const bool managing = wait_until(
+                [&] {
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long items = 0, left = 0;
+                    unsigned char* data = nullptr;
+                    XGetWindowProperty(d, m_x->root(), check, 0, 1, False, AnyPropertyType, &type,
+                                       &format, &items, &left, &data);
+                    if (data)
+                        XFree(data);
+                    return items > 0;
+                },
+                10s, 20ms);
+            if (!managing)
+                return fail("openbox did not take the screen", m_wm->stderr_text());
+            // It announces itself a moment before it manages windows.
+            std::this_thread::sleep_for(300ms);
+        }
+        // Where a fresh server has the pointer, whatever the window manager did.
+        m_x->move(m_x->root(), 640, 512);
+        note("server " + m_server->display() + (m_plan.window_manager ? " with openbox" : ""));
+        return true;
+    }
+
+    std::optional<frame> current_frame() {
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return std::nullopt;
+        return frame_of(g->width, g->height);
+    }
+
+    // Whether the page pixel (x, y) is lit, read from the screen rather than from the window: a
+    // window that reaches past the screen's edge cannot be read as a whole.
+    bool page_lit(int x, int y) {
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return false;
+        const frame f = frame_of(g->width, g->height);
+        return screen_lit(g->root_x + f.x + x * f.scale, g->root_y + f.y + y * f.scale);
+    }
+
+    // What the screen shows at (x, y): the page's white, its black, or neither (the dark grey
+    // bars around the page, or something that is not the page).
+    enum class shade { lit, dark, other };
+    shade screen_shade(int x, int y) {
+        if (x < 0 || y < 0 || x >= 1280 || y >= 1024)
+            return shade::other;
+        XImage* shot = XGetImage(m_x->display(), m_x->root(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!shot)
+            return shade::other;
+        const shade s = shade_of(shot, XGetPixel(shot, 0, 0));
+        XDestroyImage(shot);
+        return s;
+    }
+    static shade shade_of(XImage* shot, unsigned long pixel) {
+        int high = 0, low = 0;
+        for (unsigned long mask : {shot->red_mask, shot->green_mask, shot->blue_mask}) {
+            const unsigned long value = (pixel & mask) * 255 / mask; // 0 to 255
+            high += value >= 128;
+            low += value < 16;
+        }
+        return high == 3 ? shade::lit : low == 3 ? shade::dark : shade::other;
+    }
+    bool screen_lit(int x, int y) { return screen_shade(x, y) == shade::lit; }
+
+    // Waits until the window shows the page where its size puts it: black at the page's top left
+    // corner, and the bars' grey beside it where there are bars. Until then the program has not
+    // shown its new layout, and a click would be read by the old one.
+    void wait_laid_out() {
+        const bool shown = wait_until(
+            [&] {
+                const auto g = m_x->geometry(m_win);
+                if (!g)
+                    return true;
+                const frame f = frame_of(g->width, g->height);
+                const int x = g->root_x + f.x, y = g->root_y + f.y;
+                return screen_shade(x, y) == shade::dark &&
+                       (f.x == 0 || screen_shade(x - 1, y) == shade::other) &&
+                       (f.y == 0 || screen_shade(x, y - 1) == shade::other);
+            },
+            bound(3000), poll);
+        if (!shown)
+            note("the window's layout did not show");
+    }
+
+    void click_page(point p, unsigned button) {
+        bring_into_view(p);
+        const frame f = current_frame().value_or(frame{});
+        m_x->click(m_win, f.x + p.x * f.scale + f.scale / 2, f.y + p.y * f.scale + f.scale / 2,
+                   button);
+    }
+
+    // The reference segment's two circles, which the generator step shows.
+    bool generator_shown() {
+        bring_into_view({430, 241});
+        return page_lit(215, 239) && page_lit(428, 239);
+    }
+
+    // A window moved or grown past the screen's edge may hide the point to click: a person would
+    // put the window back first.
+    void bring_into_view(point p) {
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return;
+        const frame f = frame_of(g->width, g->height);
+        const int x = g->root_x + f.x + p.x * f.scale, y = g->root_y + f.y + p.y * f.scale;
+        if (x >= 0 && y >= 0 && x < 1280 - f.scale && y < 1024 - f.scale)
+            return;
+        note("window put back to show " + std::to_string(p.x) + "," + std::to_string(p.y));
+        XMoveResizeWindow(m_x->display(), m_win, 0, 0, 640, 480);
+        m_x->sync();
+        wait_until(
+            [&] {
+                const auto now = m_x->geometry(m_win);
+                return now && now->width == 640 && now->height == 480 && now->root_x >= 0 &&
+                       now->root_y >= 0 && now->root_x < 640 && now->root_y < 544;
+            },
+            bound(2000), poll);
+        wait_laid_out();
+    }
+
+    // A base point is taken once its circle shows; like a person, the driver clicks again while
+    // nothing shows, in case the program was not listening yet.
+    bool click_base(point p, bool second) {
+        // The circle's pixel on the side that stays on the page.
+        const int mark_x = p.x + 2 < 640 ? p.x + 2 : p.x - 2;
+        if (page_lit(mark_x, p.y)) {
+            click_page(p, 1);
+            std::this_thread::sleep_for(150ms);
+            return true;
+        }
+        // A key typed before the second click ends the base step at once, and the generator step
+        // clears the page: its reference circles then say that the click was taken, where a
+        // click more would be a generator point.
+        const auto taken = [&] { return page_lit(mark_x, p.y) || (second && generator_shown()); };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click_page(p, 1);
+            if (wait_until(taken, bound(3000), poll)) {
+                note("base point " + std::to_string(p.x) + "," + std::to_string(p.y));
+                return true;
+            }
+        }
+        std::string where = "at " + std::to_string(p.x) + "," + std::to_string(p.y);
+        if (const auto g = m_x->geometry(m_win))
+            where += ", window " + std::to_string(g->width) + "x" + std::to_string(g->height) +
+                     " at " + std::to_string(g->root_x) + "," + std::to_string(g->root_y);
+        return ended_early() ||
+               fail(m_moved_window ? "base click not shown, the window moved before it"
+                                   : "base click not shown",
+                    where);
+    }
+
+    void play(int slot) {
+        Display* d = m_x->display();
+        for (const action& a : m_plan.noise[slot]) {
+            note("  " + describe(a));
+            switch (a.what) {
+            case action::move: {
+                const frame f = current_frame().value_or(frame{});
+                m_x->move(m_win, f.x + a.x * f.scale, f.y + a.y * f.scale);
+                break;
+            }
+            case action::click:
+                click_page({a.x, a.y}, a.button);
+                break;
+            case action::key:
+                m_x->key(m_win, a.key_name);
+                break;
+            case action::burst:
+                burst(a.count, a.keys);
+                break;
+            case action::window_move:
+                XMoveWindow(d, m_win, a.x, a.y);
+                m_x->sync();
+                m_moved_window = true;
+                break;
+            case action::resize:
+                XResizeWindow(d, m_win, unsigned(a.x), unsigned(a.y));
+                m_x->sync();
+                std::this_thread::sleep_for(50ms);
+                wait_laid_out();
+                break;
+            case action::pause:
+                std::this_thread::sleep_for(std::chrono::milliseconds(a.ms));
+                break;
+            }
+        }
+        note("noise " + std::to_string(slot) + ": " + std::to_string(m_plan.noise[slot].size()) +
+             " actions");
+    }
+
+    // Pointer moves, the wheel and the middle button, and keys, as fast as they go. Derived from
+    // the seed, so that it plays the same way again. The buttons go to the window's part on the
+    // screen only: a window manager takes the wheel over its desktop to another one.
+    void burst(int count, bool with_keys) {
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return;
+        const int right = std::min(g->width, 1280 - g->root_x),
+                  bottom = std::min(g->height, 1024 - g->root_y);
+        std::uint64_t r = m_plan.seed * 2654435761u + std::uint64_t(count);
+        const char* const keys[] = {"a", "space", "Return", "Left", "F1", "Tab", "z", "Escape"};
+        const unsigned buttons[] = {2, 4, 5};
+        for (int i = 0; i < count; ++i) {
+            r = r * 6364136223846793005ull + 1442695040888963407ull;
+            const int x = int(r >> 33) % 700 - 30, y = int(r >> 20) % 540 - 30;
+            if (i % 5 == 2 && right > 0 && bottom > 0)
+                m_x->click(m_win, std::clamp(x, 0, right - 1), std::clamp(y, 0, bottom - 1),
+                           buttons[(r >> 50) % 3]);
+            else if (i % 7 == 4 && with_keys)
+                m_x->key(m_win, keys[(r >> 40) % 8]);
+            else
+                m_x->move(m_win, x, y);
+        }
+    }
+
+    // Resizes the window round a fixed cycle of sizes, again and again. The first cycles fill the
+    // libraries' caches (Mesa's renderer, on 30-bit screens without Composite, keeps growing for
+    // about ten to a level it then keeps), and a frame in flight at the moment of a reading counts
+    // in it: so the least of three readings after that is compared with the least of the last
+    // three, which a leak raises and a passing frame does not.
+    bool resize_cycles() {
+        const int sizes[][2] = {{1920, 1440}, {1280, 960}, {2560, 1920}, {700, 500}, {640, 480}};
+        const int cycles = 22;
+        long early = 0, late = 0;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            for (const auto& s : sizes) {
+                XResizeWindow(m_x->display(), m_win, unsigned(s[0]), unsigned(s[1]));
+                m_x->sync();
+                std::this_thread::sleep_for(60ms);
+            }
+            std::this_thread::sleep_for(200ms);
+            const long kb = resident_kb(m_program->pid());
+            if (cycle >= 10 && cycle < 13)
+                early = early ? std::min(early, kb) : kb;
+            if (cycle >= cycles - 3)
+                late = late ? std::min(late, kb) : kb;
+        }
+        note("resident memory, least of three readings: " + std::to_string(early) +
+             " kB after ten cycles, " + std::to_string(late) + " kB at the end");
+        if (late - early > 8 * 1024)
+            return fail("memory grows over resizes",
+                        std::to_string(early) + " kB to " + std::to_string(late) + " kB");
+        return true;
+    }
+
+    // The closing text's pixels all lit; the curve stays below it in these sessions.
+    bool closing_text_shown() {
+        bring_into_view({200, 20});
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return false;
+        const frame f = frame_of(g->width, g->height);
+        const int left = g->root_x + f.x, top = g->root_y + f.y, w = 200 * f.scale,
+                  h = 20 * f.scale;
+        if (left < 0 || top < 0 || left + w > 1280 || top + h > 1024)
+            return false;
+        XImage* shot = XGetImage(m_x->display(), m_x->root(), left, top, unsigned(w), unsigned(h),
+                                 AllPlanes, ZPixmap);
+        if (!shot)
+            return false;
+        bool shown = true;
+        for (int y = 0; y < 20 && shown; ++y)
+            for (int x = 0; x < 200 && shown; ++x)
+                if (m_settings.closing_text[y * 640 + x] &&
+                    shade_of(shot, XGetPixel(shot, x * f.scale, y * f.scale)) != shade::lit)
+                    shown = false;
+        XDestroyImage(shot);
+        return shown;
+    }
+
+    bool closing_wait() {
+        if (!wait_until([&] { return closing_text_shown() || !m_program->running(); }, bound(20000),
+                        50ms))
+            return fail("no closing text");
+        if (!m_program->running())
+            return ended_early();
+        note("closing text; key " + m_plan.closing_key);
+        m_x->key(m_win, m_plan.closing_key);
+        if (m_program->wait_for_exit(bound(5000)))
+            return true;
+        // Was the key lost, or does no key end the wait?
+        m_x->key(m_win, "Return");
+        if (m_program->wait_for_exit(bound(5000)))
+            return fail("the closing key " + m_plan.closing_key + " was not seen",
+                        "a second key, Return, ended the run");
+        return fail("no key ends the closing wait", "stderr " + quoted(m_program->stderr_text()));
+    }
+
+    // True, after recording the fault, if the program ended before its ending came. A right
+    // click before the generator step ends that step as soon as it starts, and a key of the
+    // session's own then ends the closing wait: a run cut short that way ends with status 0.
+    bool ended_early() {
+        const auto status = m_program->wait_for_exit(200ms);
+        if (!status)
+            return false;
+        if (early_right_click() && status->exited && status->code == 0) {
+            note("cut short by the right click before the generator step");
+            m_cut_short = true;
+            return true;
+        }
+        fail("ended before its ending", status->describe() + ", stdout " +
+                                            quoted(m_program->stdout_text()) + ", stderr " +
+                                            quoted(m_program->stderr_text()));
+        return true;
+    }
+
+    bool early_right_click() const {
+        for (const action& a : m_plan.noise[0])
+            if (a.what == action::click && a.button == 3)
+                return true;
+        return false;
+    }
+
+    bool end_session() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_plan.end_delay_ms));
+        if (ended_early())
+            return m_cut_short;
+        note(std::string("ending: ") + name(m_plan.end) + " " + name(m_plan.at));
+        switch (m_plan.end) {
+        case ending::close_box:
+            m_x->close_window(m_win);
+            break;
+        case ending::destroyed:
+            m_x->destroy_window(m_win);
+            break;
+        case ending::client_killed:
+            m_x->kill_client(m_win);
+            break;
+        case ending::server_ended:
+            m_x.reset();
+            m_server->kill();
+            break;
+        case ending::interrupted:
+            ::kill(m_program->pid(), SIGINT);
+            break;
+        default:
+            break;
+        }
+        if (m_x)
+            m_x->sync();
+        return true;
+    }
+
+    // The status and the console's texts as documented for the ending.
+    bool check_end() {
+        const auto status = m_program->wait_for_exit(bound(15000));
+        if (!status) {
+            m_program->kill();
+            return fail("still running after its ending",
+                        "stderr " + quoted(m_program->stderr_text()));
+        }
+        const std::string out = m_program->stdout_text(), err = m_program->stderr_text();
+        note("ended: " + status->describe());
+        for (const char* mark : {"Sanitizer", "runtime error:"}) {
+            const std::size_t at = err.find(mark);
+            if (at != std::string::npos) {
+                const std::size_t from = err.rfind('\n', at);
+                const std::size_t line_end = err.find('\n', at);
+                return fail("sanitizer report",
+                            err.substr(from == std::string::npos ? 0 : from + 1,
+                                       line_end == std::string::npos ? std::string::npos
+                                                                     : line_end - from - 1));
+            }
+        }
+        std::string want_out = expected::prompt, want_err;
+        exit_status want;
+        want.exited = true;
+        switch (m_cut_short ? ending::closing_key : m_plan.end) {
+        case ending::closing_key:
+        case ending::close_box:
+        case ending::destroyed:
+            break;
+        case ending::client_killed:
+        case ending::server_ended:
+            want.code = 3;
+            want_err = expected::lost_display(m_server->display());
+            break;
+        case ending::interrupted:
+            want.exited = false;
+            want.signal = SIGINT;
+            break;
+        case ending::refused_depth:
+            want.code = 2;
+            want_err = expected::refused_depth;
+            break;
+        case ending::too_deep:
+            want.code = 2;
+            want_err = expected::too_deep;
+            break;
+        case ending::no_display:
+            want.code = 1;
+            want_out += expected::no_window;
+            break;
+        }
+        const bool same = status->exited == want.exited &&
+                          (want.exited ? status->code == want.code : status->signal == want.signal);
+        if (!same || out != want_out || err != want_err)
+            return fail(!same ? "wrong status" : "wrong console text",
+                        status->describe() + " (want " + want.describe() + "), stdout " +
+                            quoted(out) + ", stderr " + quoted(err));
+        return true;
+    }
+
+    const plan& m_plan;
+    const settings& m_settings;
+    std::vector<std::string>& m_log;
+    const int m_slow;
+    std::optional<x_support::xvfb_server> m_server;
+    std::optional<x_support::x_client> m_x;
+    std::optional<child_process> m_wm;
+    std::optional<child_process> m_program;
+    window_id m_win = 0;
+    bool m_moved_window = false;
+    bool m_cut_short = false; // ended at the closing wait after an early right click
+    std::string m_fault, m_detail;
+};
+
+} // namespace
+
+outcome run_session(const plan& p, const settings& s, std::vector<std::string>& log) {
+    return session(p, s, log).run();
+}
+
+} // namespace soak

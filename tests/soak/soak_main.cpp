@@ -1,0 +1,222 @@
+// koch_soak: runs random whole sessions of the real program, several at a time, each on a private
+// X server of its own, and prints a table of endings, counts per build and screen depth, and for
+// every failing session its seed and the command that replays it.
+//
+//   koch_soak --sessions N --seed S --jobs J --release PROGRAM --asan PROGRAM --tsan PROGRAM
+//
+// Session k of a run has seed S + k, so `--sessions 1 --seed S+k` plays it again, step by step.
+// `koch_soak --sessions N --seed S --plans` prints the sessions' plans and runs none.
+#include "expected_texts.h"
+#include "session_plan.h"
+#include "session_run.h"
+
+#include "graphics.h"
+#include "layer_access.h"
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The pixels that the closing text lights on the page, drawn by the layer's own font.
+std::vector<bool> closing_text_pixels() {
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    clearviewport();
+    outtextxy(expected::text_x, expected::closing_text.y, expected::closing_text.text);
+    std::vector<bool> lit(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            lit[y * 640 + x] = layer_access::pixel(layer_access::active_page(), x, y) != 0;
+    closegraph(-2);
+    return lit;
+}
+
+struct options {
+    long sessions = 1000;
+    unsigned long long seed = 1;
+    int jobs = 3;
+    bool plans_only = false; // print the sessions' plans and run none
+    soak::settings settings;
+};
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "koch_soak: %s\nusage: koch_soak --sessions N --seed S --jobs J --release "
+                 "PROGRAM --asan PROGRAM --tsan PROGRAM\n",
+                 why);
+    return 2;
+}
+
+bool parse(int argc, char** argv, options& o) {
+    if (argc == 6 && std::string(argv[5]) == "--plans") {
+        o.plans_only = true;
+        argc = 5;
+    }
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        char* end = nullptr;
+        if (name == "--sessions")
+            o.sessions = std::strtol(value.c_str(), &end, 10);
+        else if (name == "--seed")
+            o.seed = std::strtoull(value.c_str(), &end, 10);
+        else if (name == "--jobs")
+            o.jobs = int(std::strtol(value.c_str(), &end, 10));
+        else if (name == "--release")
+            o.settings.program[int(soak::build_kind::release)] = value;
+        else if (name == "--asan")
+            o.settings.program[int(soak::build_kind::asan)] = value;
+        else if (name == "--tsan")
+            o.settings.program[int(soak::build_kind::tsan)] = value;
+        else
+            return false;
+        if (end && *end)
+            return false;
+    }
+    if (argc % 2 == 0 || o.sessions < 1 || o.jobs < 1)
+        return false;
+    for (const std::string& program : o.settings.program)
+        if (program.empty() && !o.plans_only)
+            return false;
+    return true;
+}
+
+struct result {
+    soak::plan plan;
+    soak::outcome outcome;
+};
+
+void print_tables(const std::vector<result>& results, double seconds, int jobs) {
+    std::printf("\n%-20s %9s %8s %8s\n", "ending", "sessions", "passed", "failed");
+    for (int e = 0; e < soak::ending_count; ++e) {
+        long n = 0, failed = 0;
+        for (const result& r : results)
+            if (int(r.plan.end) == e) {
+                ++n;
+                failed += !r.outcome.passed;
+            }
+        std::printf("%-20s %9ld %8ld %8ld\n", soak::name(soak::ending(e)), n, n - failed, failed);
+    }
+    const int depths[] = {16, 24, 30};
+    std::printf("\n%-12s %16s %16s %16s %22s %10s\n", "build", "16-bit", "24-bit", "30-bit",
+                "with / without openbox", "mean time");
+    for (int b = 0; b < soak::build_count; ++b) {
+        std::printf("%-12s", soak::name(soak::build_kind(b)));
+        long wm = 0, bare = 0;
+        double total = 0;
+        for (const result& r : results)
+            if (int(r.plan.build) == b)
+                total += r.outcome.seconds;
+        for (int d : depths) {
+            long n = 0, failed = 0;
+            for (const result& r : results)
+                if (int(r.plan.build) == b && r.plan.screen_depth == d) {
+                    ++n;
+                    failed += !r.outcome.passed;
+                    (r.plan.window_manager ? wm : bare) += 1;
+                }
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%ld (%ld failed)", n, failed);
+            std::printf(" %16s", cell);
+        }
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%ld / %ld", wm, bare);
+        std::printf(" %22s %9.1fs\n", cell, wm + bare > 0 ? total / double(wm + bare) : 0.0);
+    }
+    std::map<std::string, std::vector<unsigned long long>> faults;
+    long failed = 0;
+    for (const result& r : results)
+        if (!r.outcome.passed) {
+            faults[r.outcome.fault].push_back(r.plan.seed);
+            ++failed;
+        }
+    if (!faults.empty()) {
+        std::printf("\n%-60s %6s  seeds\n", "fault", "count");
+        for (const auto& [fault, seeds] : faults) {
+            std::string list;
+            for (std::size_t i = 0; i < seeds.size() && i < 8; ++i)
+                list += (i ? " " : "") + std::to_string(seeds[i]);
+            std::printf("%-60s %6zu  %s%s\n", fault.c_str(), seeds.size(), list.c_str(),
+                        seeds.size() > 8 ? " ..." : "");
+        }
+    }
+    std::printf("\n%zu sessions, %ld failed, %.0f s with %d at a time\n", results.size(), failed,
+                seconds, jobs);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    options o;
+    if (!parse(argc, argv, o))
+        return usage("bad arguments");
+    if (o.plans_only) {
+        for (long k = 0; k < o.sessions; ++k) {
+            const soak::plan p = soak::make_plan(o.seed + (unsigned long long)k);
+            std::printf("%llu: %s\n  base %d,%d %d,%d; generator", p.seed,
+                        soak::describe(p).c_str(), p.base[0].x, p.base[0].y, p.base[1].x,
+                        p.base[1].y);
+            for (const soak::point& g : p.generator)
+                std::printf(" %d,%d", g.x, g.y);
+            std::printf("; right click %d,%d\n", p.generator_end.x, p.generator_end.y);
+            for (int slot = 0; slot < 4; ++slot)
+                for (const soak::action& a : p.noise[slot])
+                    std::printf("  noise %d: %s\n", slot, soak::describe(a).c_str());
+        }
+        return 0;
+    }
+    // Each worker has connections of its own, but Xlib's error handlers are the process's.
+    XInitThreads();
+    o.settings.closing_text = closing_text_pixels();
+
+    std::vector<result> results(std::size_t(o.sessions));
+    std::atomic<long> next{0}, done{0};
+    std::mutex print_mutex;
+    const auto start = std::chrono::steady_clock::now();
+    auto work = [&] {
+        for (long k; (k = next++) < o.sessions;) {
+            result& r = results[std::size_t(k)];
+            r.plan = soak::make_plan(o.seed + (unsigned long long)k);
+            std::vector<std::string> log;
+            r.outcome = soak::run_session(r.plan, o.settings, log);
+            std::lock_guard<std::mutex> lock(print_mutex);
+            if (o.sessions == 1) {
+                std::printf("session %llu: %s\n", r.plan.seed, soak::describe(r.plan).c_str());
+                for (const std::string& line : log)
+                    std::printf("  %s\n", line.c_str());
+            }
+            if (!r.outcome.passed) {
+                std::printf("FAILED seed %llu: %s: %s\n  %s\n  replay: bash scripts/soak.sh 1 "
+                            "--seed %llu\n",
+                            r.plan.seed, r.outcome.fault.c_str(), r.outcome.detail.c_str(),
+                            soak::describe(r.plan).c_str(), r.plan.seed);
+            }
+            const long n = ++done;
+            if (n % 100 == 0)
+                std::fprintf(stderr, "koch_soak: %ld of %ld sessions\n", n, o.sessions);
+            std::fflush(stdout);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int j = 0; j < o.jobs; ++j)
+        workers.emplace_back(work);
+    for (std::thread& t : workers)
+        t.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    print_tables(results, seconds, o.jobs);
+    for (const result& r : results)
+        if (!r.outcome.passed)
+            return 1;
+    return 0;
+}
