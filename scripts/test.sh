@@ -105,9 +105,11 @@ stage_tsan() {
 }
 
 # The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
-# under wine on the private Xvfb.
+# under wine on the private Xvfb. Wine is started afresh between them: after the unit tests in a
+# newly made prefix, koch.exe at times shows no window within the tests' wait.
 stage_windows() {
-    built windows && start_private_wine && ctest --preset windows -j"$jobs" && ctest --preset wine
+    built windows && start_private_wine && ctest --preset windows -j"$jobs" &&
+        stop_private_wine && start_private_wine && ctest --preset wine
 }
 
 stage_fuzz() {
