@@ -112,11 +112,13 @@ stage_tsan() {
 # The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
 # under wine. All on an Xvfb of its own, larger than the other stages' one: the display-scale
 # cases open windows of up to 1280 x 960 with their frames, and wine's session takes the
-# display's size from the screen it starts on.
+# display's size from the screen it starts on. Wine is started afresh between them: after the
+# unit tests in a newly made prefix, koch.exe at times shows no window within the tests' wait.
 stage_windows() (
     built windows && start_private_xvfb 1920x1480x24 && start_private_wine || exit 1
     trap 'stop_private_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-    ctest --preset windows -j"$jobs" && ctest --preset wine
+    ctest --preset windows -j"$jobs" && stop_private_wine && start_private_wine &&
+        ctest --preset wine
 )
 
 # The page opened from disk in headless Chromium and driven with the browser's own input events,

@@ -50,6 +50,8 @@ start_private_wine() {
 
 stop_private_wine() {
     [ -n "${wine_server:-}" ] || return 0
-    # Gone already when nothing used it lately; that is no failure.
+    # Gone already when nothing used it lately; that is no failure. Waits until it has ended, so
+    # that a start right after gets a server of its own.
     "$wine_server" -k 2>/dev/null || true
+    "$wine_server" -w 2>/dev/null || true
 }
