@@ -2,6 +2,7 @@
 # Makes the release archives in dist/, named by the CMake project's version:
 #   koch-VERSION-windows-x86_64.zip  koch.exe (stripped), README.txt for Windows users, LICENSE
 #   koch_VERSION_ARCH.deb            the program, manual page, desktop entry, icon, license (CPack)
+#   koch-VERSION.html                the web page: the whole program in one file, opened from disk
 #   SHA256SUMS                       the checksums of all of them
 # scripts/release_check.sh checks them.
 set -euo pipefail
@@ -51,9 +52,15 @@ make_deb() {
     mv "$build/package/$name" dist/
 }
 
+make_web_page() {
+    bash scripts/web.sh
+    cp build-web/koch.html "dist/koch-$version.html"
+}
+
 # One maker per artefact, each leaving its file in dist/; the checksums cover whatever is there.
 echo "Making dist/ for koch $version"
 make_windows_zip
 make_deb
+make_web_page
 (cd dist && sha256sum -- * >SHA256SUMS)
 ls -l dist

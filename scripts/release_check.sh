@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the archives that scripts/release.sh left in dist/.
-#   scripts/release_check.sh           sums, zip, imports, deb, install
+#   scripts/release_check.sh           sums, zip, imports, resources, deb, page, install
 #   scripts/release_check.sh CHECK...  those checks alone; `resources` checks the icon, version
 #                                      information and manifest inside koch.exe
 # The install check puts the package on this machine with apt-get, runs the installed program's
@@ -18,7 +18,8 @@ if [ -z "$version" ]; then
 fi
 zip_file=dist/koch-$version-windows-x86_64.zip
 deb_file=dist/koch_${version}_$(dpkg --print-architecture).deb
-for f in "$zip_file" "$deb_file" dist/SHA256SUMS; do
+page_file=dist/koch-$version.html
+for f in "$zip_file" "$deb_file" "$page_file" dist/SHA256SUMS; do
     if [ ! -f "$f" ]; then
         echo "release check: $f is missing (bash scripts/release.sh makes it)" >&2
         exit 1
@@ -108,6 +109,17 @@ check_resources() {
     grep -q -F "$version" <<<"$strings" || fail "koch.exe's version information does not name $version"
 }
 
+# The web page is the one that the test command drove in the browser, whole in one HTML file: it
+# loads nothing from beside it.
+check_page() {
+    cmp -s "$page_file" build-web/koch.html || fail "$page_file is not build-web/koch.html"
+    head -n1 "$page_file" | grep -qix '<!doctype html>' || fail "$page_file is no HTML document"
+    grep -q '<canvas' "$page_file" && grep -q 'Windows BGI' "$page_file" ||
+        fail "$page_file has no drawing area captioned Windows BGI"
+    ! grep -qE '(src|href)="[^"d#][^"]*"' "$page_file" ||
+        fail "$page_file loads a file from beside it: $(grep -oE '(src|href)="[^"d#][^"]*"' "$page_file" | head -n1)"
+}
+
 # The files that the package installs, as dpkg-deb lists them.
 package_files=$'/usr/bin/koch\n/usr/share/man/man1/koch.1\n/usr/share/applications/koch.desktop
 /usr/share/icons/hicolor/scalable/apps/koch.svg\n/usr/share/doc/koch/copyright'
@@ -189,13 +201,13 @@ remove_package() {
 }
 
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb install)
+[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb page install)
 status=0
 for check in "${checks[@]}"; do
     case "$check" in
-    sums | zip | imports | resources | deb | install) ;;
+    sums | zip | imports | resources | deb | page | install) ;;
     *)
-        echo "release check: no check '$check' (sums zip imports resources deb install)" >&2
+        echo "release check: no check '$check' (sums zip imports resources deb page install)" >&2
         exit 2
         ;;
     esac
