@@ -48,8 +48,10 @@ build_windows() { bash scripts/windows.sh tests; }
 build_web() { bash scripts/web.sh tests; }
 build_fuzz() { build_preset fuzz; }
 build_headless() { build_preset headless "${quick_build[@]}"; }
+# The program alone, for the Debian package of the release stage.
+build_package() { build_preset package; }
 
-builds=(release windows web asan tsan fuzz headless)
+builds=(release windows web asan tsan fuzz headless package)
 
 # Each build's status and time land in build-logs/NAME.status and NAME.seconds, its output in
 # NAME.log.
@@ -66,7 +68,8 @@ build_lane() {
 }
 build_lane &
 lane_pid=$!
-trap 'kill "$lane_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+fuzz_pid=""
+trap 'kill "$lane_pid" ${fuzz_pid:+"$fuzz_pid"} 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 # Waits for a build of the lane; fails, with the end of its output, when it failed or the lane
 # ended without it.
@@ -140,8 +143,19 @@ stage_release() {
     bash scripts/release.sh && bash scripts/release_check.sh
 }
 
+# The fuzzer keeps one core busy for its minute while the window tests mostly wait on the X
+# server, so it runs beside them: started in the background once its build is there, its output
+# kept for its own stage.
+start_fuzzing() {
+    (built fuzz && bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}") >"$logs/fuzzing.log" 2>&1 &
+    fuzz_pid=$!
+}
+
 stage_fuzz() {
-    built fuzz && bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}"
+    local result=0
+    wait "$fuzz_pid" || result=$?
+    cat "$logs/fuzzing.log"
+    return "$result"
 }
 
 stage_headless() {
@@ -162,12 +176,13 @@ run_stage "plain build and suite" stage_plain
 run_stage "Windows build under wine" stage_windows
 run_stage "the page in headless Chromium" stage_web
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
+start_fuzzing
 run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
 run_stage "soak (a short run of random whole sessions)" stage_soak
 run_stage "fuzzing the engine (bounded run)" stage_fuzz
 run_stage "headless-only configuration (built, not run)" stage_headless
 wait "$lane_pid" || status=1
-# After the lane, whose Windows build it reuses.
+# After the lane, whose Windows, web and package builds it reuses.
 run_stage "release archives" stage_release
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
