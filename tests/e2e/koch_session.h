@@ -6,6 +6,7 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "clicking.h"
+#include "drawn_page.h"
 #include "expected_texts.h"
 #include "program.h"
 #include "table_policy.h"
@@ -93,16 +94,7 @@ private:
     static void show(const window_text& t) { outtextxy(expected::text_x, t.y, t.text); }
 
     template <class draw> static std::vector<bool> drawn(draw on_page) {
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-        clearviewport();
-        on_page();
-        std::vector<bool> lit(640 * 480);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                lit[y * 640 + x] = layer_access::pixel(layer_access::active_page(), x, y) != 0;
-        closegraph(-2);
-        return lit;
+        return fixtures::drawn_page(on_page);
     }
 };
 

@@ -6,6 +6,7 @@
 //
 // Session k of a run has seed S + k, so `--sessions 1 --seed S+k` plays it again, step by step.
 // `koch_soak --sessions N --seed S --plans` prints the sessions' plans and runs none.
+#include "drawn_page.h"
 #include "expected_texts.h"
 #include "session_plan.h"
 #include "session_run.h"
@@ -30,16 +31,8 @@ namespace {
 
 // The pixels that the closing text lights on the page, drawn by the layer's own font.
 std::vector<bool> closing_text_pixels() {
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    clearviewport();
-    outtextxy(expected::text_x, expected::closing_text.y, expected::closing_text.text);
-    std::vector<bool> lit(640 * 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            lit[y * 640 + x] = layer_access::pixel(layer_access::active_page(), x, y) != 0;
-    closegraph(-2);
-    return lit;
+    return fixtures::drawn_page(
+        [] { outtextxy(expected::text_x, expected::closing_text.y, expected::closing_text.text); });
 }
 
 struct options {

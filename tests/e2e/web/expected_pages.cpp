@@ -7,13 +7,14 @@
 //   koch_web_expected final DEPTH AX AY BX BY [X Y]...
 //                                            the end of a run: base A to B, the generator clicks
 // A page is written as 480 lines of 640 characters, 1 for a lit pixel and 0 for a dark one.
+#include "drawn_page.h"
 #include "expected_texts.h"
-#include "table_policy.h"
-#include "typical_run.h"
 #include "fractal_printer.h"
 #include "graphics.h"
 #include "layer_access.h"
 #include "painter.h"
+#include "table_policy.h"
+#include "typical_run.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -27,17 +28,13 @@ void show(const expected::window_text& t) {
 }
 
 template <class draw> void write_page(draw on_page) {
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    clearviewport();
-    on_page();
-    std::string row(640, '0');
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x)
-            row[x] = layer_access::pixel(layer_access::active_page(), x, y) != 0 ? '1' : '0';
+    const std::vector<bool> lit = fixtures::drawn_page(on_page);
+    std::string row(fixtures::page_width, '0');
+    for (int y = 0; y < fixtures::page_height; ++y) {
+        for (int x = 0; x < fixtures::page_width; ++x)
+            row[x] = lit[y * fixtures::page_width + x] ? '1' : '0';
         std::cout << row << '\n';
     }
-    closegraph(-2);
 }
 
 // A text on one line, its end of line written as \n.
