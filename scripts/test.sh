@@ -1,20 +1,56 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, each configuration through its CMake preset in
-# a build directory of its own (CMakePresets.json): the plain build, the Windows build under
-# wine, the web page in headless Chromium, the suite again under AddressSanitizer with
-# UndefinedBehaviorSanitizer, the threaded and window tests under ThreadSanitizer, a short soak
-# run of whole sessions, a short fuzzing run of the engine, and the release archives, checked and
-# the Debian package installed, run and removed. The plain build holds the benchmarks too, whose
-# short run checks that their pages agree; the headless-only configuration is built, not run, so
-# that it cannot break unseen.
+# a build directory of its own (CMakePresets.json). The stages are the table below; with stage
+# names as arguments only those run, with only the builds they need:
+#   scripts/test.sh                 every stage
+#   scripts/test.sh web release     the named stages
+#   scripts/test.sh --list          the stages, one a line
 #
 # The builds run one after another in a background lane at low priority, while the foreground
-# runs the suite of each build as soon as it is there: the window tests take turns on one X
-# server and mostly wait on it, so a compile fills the cores that they leave idle. A stage is a
-# build_NAME function named in `builds` (when it has a build of its own) and a stage function
-# given to run_stage, which waits for its build with `built NAME`.
+# runs the suite of each stage as soon as its builds are there: the window tests take turns on
+# one X server and mostly wait on it, so a compile fills the cores that they leave idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# --- the stages: name, the builds it waits for, how it runs, its title ---
+# The lane builds, in the order of this table, each build that a chosen stage names. A stage runs
+# in the foreground in the order of the table, or, marked "beside", starts in the background when
+# the runner reaches it and is reported at the end: the fuzzer keeps one core busy for its minute
+# while the window tests that follow mostly wait on the X server.
+stage_table=(
+    "plain     | release              | fg     | plain build and suite"
+    # Second, as its build is next in the lane: its runs under wine mostly wait on wine and on the
+    # X server, which leaves the cores to the sanitizer builds.
+    "windows   | windows              | fg     | Windows build under wine"
+    "web       | web release          | fg     | the page in headless Chromium"
+    "asan      | asan                 | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
+    "fuzzing   | fuzz                 | beside | fuzzing the engine (bounded run)"
+    "tsan      | tsan                 | fg     | ThreadSanitizer (threaded and window tests)"
+    "soak      | release asan tsan    | fg     | soak (a short run of random whole sessions)"
+    "headless  | headless             | fg     | headless-only configuration (built, not run)"
+    "release   | windows web package  | fg     | release archives"
+)
+
+field() { # row, index (1-based): that field, trimmed
+    awk -F'|' -v i="$2" '{ gsub(/^[ \t]+|[ \t]+$/, "", $i); print $i }' <<<"$1"
+}
+all_stages=()
+for row in "${stage_table[@]}"; do all_stages+=("$(field "$row" 1)"); done
+
+if [ "${1:-}" = --list ]; then
+    printf '%s\n' "${all_stages[@]}"
+    exit 0
+fi
+chosen=("$@")
+[ ${#chosen[@]} -gt 0 ] || chosen=("${all_stages[@]}")
+for name in "${chosen[@]}"; do
+    if ! printf '%s\n' "${all_stages[@]}" | grep -qx -- "$name"; then
+        echo "usage: scripts/test.sh [STAGE...]   stages: ${all_stages[*]}" >&2
+        exit 2
+    fi
+done
+is_chosen() { printf '%s\n' "${chosen[@]}" | grep -qx -- "$1"; }
+
 bash scripts/setup.sh test
 
 jobs=$(nproc)
@@ -51,7 +87,14 @@ build_headless() { build_preset headless "${quick_build[@]}"; }
 # The program alone, for the Debian package of the release stage.
 build_package() { build_preset package; }
 
-builds=(release windows web asan tsan fuzz headless package)
+# The builds of the chosen stages, each once, in the table's order.
+builds=()
+for row in "${stage_table[@]}"; do
+    is_chosen "$(field "$row" 1)" || continue
+    for build in $(field "$row" 2); do
+        printf '%s\n' "${builds[@]}" | grep -qx -- "$build" || builds+=("$build")
+    done
+done
 
 # Each build's status and time land in build-logs/NAME.status and NAME.seconds, its output in
 # NAME.log.
@@ -68,8 +111,8 @@ build_lane() {
 }
 build_lane &
 lane_pid=$!
-fuzz_pid=""
-trap 'kill "$lane_pid" ${fuzz_pid:+"$fuzz_pid"} 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+beside_pids=()
+trap 'kill "$lane_pid" "${beside_pids[@]}" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 # Waits for a build of the lane; fails, with the end of its output, when it failed or the lane
 # ended without it.
@@ -95,21 +138,23 @@ built() { # name
 # each configuration's test preset runs those that need no X server side by side, its -window
 # preset the window tests one at a time.
 run_suite() { # preset
-    ctest --preset "$1" -j"$jobs" && ctest --preset "$1-window"
+    ctest --preset "$1" -j"$jobs"
+    ctest --preset "$1-window"
 }
 
-# --- the foreground's stages, one function each ---
+# --- the stages, one function each, run with errexit: any failing step fails its stage ---
 
 stage_plain() {
-    built release && run_suite release
+    run_suite release
 }
 
 stage_asan() {
-    built asan && run_suite asan
+    run_suite asan
 }
 
 stage_tsan() {
-    built tsan && ctest --preset tsan -j"$jobs" && ctest --preset tsan-window
+    ctest --preset tsan -j"$jobs"
+    ctest --preset tsan-window
 }
 
 # The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
@@ -117,73 +162,92 @@ stage_tsan() {
 # cases open windows of up to 1280 x 960 with their frames, and wine's session takes the
 # display's size from the screen it starts on. Wine is started afresh between them: after the
 # unit tests in a newly made prefix, koch.exe at times shows no window within the tests' wait.
-stage_windows() (
-    built windows && start_private_xvfb 1920x1480x24 && start_private_wine || exit 1
+stage_windows() {
+    start_private_xvfb 1920x1480x24
+    start_private_wine
     trap 'stop_private_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-    ctest --preset windows -j"$jobs" && stop_private_wine && start_private_wine &&
-        ctest --preset wine
-)
+    ctest --preset windows -j"$jobs"
+    stop_private_wine
+    start_private_wine
+    ctest --preset wine
+}
 
 # The page opened from disk in headless Chromium and driven with the browser's own input events,
 # against the pages that the plain build's engine draws.
 stage_web() {
-    built web && ctest --preset web
+    ctest --preset web
 }
 
 # Random whole sessions of the plain and both sanitizer builds from a fixed seed, each on a
 # private Xvfb with or without a window manager, each ending checked against the documented one.
 stage_soak() {
-    built asan && built tsan && bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
+    bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
+}
+
+stage_fuzzing() {
+    bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}"
+}
+
+stage_headless() {
+    :
 }
 
 # dist/ made by scripts/release.sh and each archive checked; the Debian package is installed with
 # apt-get, its program run (the version and the dialogue, by the plain build's end-to-end tests),
 # and removed again.
 stage_release() {
-    bash scripts/release.sh && bash scripts/release_check.sh
+    bash scripts/release.sh
+    bash scripts/release_check.sh
 }
 
-# The fuzzer keeps one core busy for its minute while the window tests mostly wait on the X
-# server, so it runs beside them: started in the background once its build is there, its output
-# kept for its own stage.
-start_fuzzing() {
-    (built fuzz && bash scripts/fuzz.sh "${KOCH_FUZZ_SECONDS:-60}") >"$logs/fuzzing.log" 2>&1 &
-    fuzz_pid=$!
-}
-
-stage_fuzz() {
-    local result=0
-    wait "$fuzz_pid" || result=$?
-    cat "$logs/fuzzing.log"
-    return "$result"
-}
-
-stage_headless() {
-    built headless
+# Each stage runs in a subshell of its own with errexit on. It is called as a plain command,
+# never inside an && or || list or an if, where bash would ignore errexit in everything it calls.
+run_one() { # name, builds...
+    local name=$1 build
+    shift
+    for build in "$@"; do built "$build"; done
+    "stage_$name"
 }
 
 status=0
-run_stage() { # title function
-    local start=$SECONDS
-    echo "== $1"
-    "$2" || status=1
-    echo "-- $1 took $((SECONDS - start)) s"
-}
-
-run_stage "plain build and suite" stage_plain
-# Second, as its build is in the lane: its runs under wine mostly wait on wine and on the X
-# server, which leaves the cores to the sanitizer builds.
-run_stage "Windows build under wine" stage_windows
-run_stage "the page in headless Chromium" stage_web
-run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
-start_fuzzing
-run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
-run_stage "soak (a short run of random whole sessions)" stage_soak
-run_stage "fuzzing the engine (bounded run)" stage_fuzz
-run_stage "headless-only configuration (built, not run)" stage_headless
+beside_names=()
+for row in "${stage_table[@]}"; do
+    name=$(field "$row" 1)
+    is_chosen "$name" || continue
+    read -r -a needs <<<"$(field "$row" 2)"
+    title=$(field "$row" 4)
+    set +e
+    if [ "$(field "$row" 3)" = beside ]; then
+        (
+            set -e
+            run_one "$name" "${needs[@]}"
+        ) >"$logs/stage-$name.log" 2>&1 &
+        beside_pids+=($!)
+        beside_names+=("$name|$title|$SECONDS")
+        set -e
+        continue
+    fi
+    start=$SECONDS
+    echo "== $title"
+    (
+        set -e
+        run_one "$name" "${needs[@]}"
+    )
+    result=$?
+    set -e
+    [ "$result" -eq 0 ] || status=1
+    echo "-- $title took $((SECONDS - start)) s"
+done
+for i in "${!beside_pids[@]}"; do
+    IFS='|' read -r name title start <<<"${beside_names[$i]}"
+    echo "== $title (run beside the others)"
+    result=0
+    wait "${beside_pids[$i]}" || result=$?
+    cat "$logs/stage-$name.log"
+    [ "$result" -eq 0 ] || status=1
+    echo "-- $title took $((SECONDS - start)) s"
+done
 wait "$lane_pid" || status=1
-# After the lane, whose Windows, web and package builds it reuses.
-run_stage "release archives" stage_release
 
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs FAILED"
 exit $status
