@@ -1,0 +1,101 @@
+# Which file fills each platform seam, chosen by what this build has: emscripten, the Windows
+# API, X11, or none of them. docs/platforms.md says what each seam must do. Sets:
+#   koch_platform          web | sdl-windows | sdl-x11 | sdl | headless (no program)
+#   koch_has_x11           the X11 client library was found: the window's X11 extras, and the
+#                          tests and benchmarks that drive a window through the X server
+#   koch_waits_dir         the program thread's waits and drawing turn: graphics/native (the
+#                          window has a thread of its own) or graphics/web (the page's one thread)
+#   koch_window_sources    the window platform's sources, and koch_window_libraries its libraries
+#   koch_terminal_source, koch_speed_source, koch_process_start_source,
+#   koch_console_hold_source, koch_small_blocks_source
+#                          the program's seams
+#   koch_debian_package    whether the Debian package is made (cmake/packaging.cmake)
+
+set(koch_has_x11 OFF)
+if(EMSCRIPTEN)
+    set(koch_platform web)
+elseif(WIN32)
+    set(koch_platform sdl-windows)
+else()
+    # Also for a headless-only build, whose tests may still drive X clients of their own.
+    find_package(X11)
+    if(X11_FOUND)
+        set(koch_has_x11 ON)
+    endif()
+    if(KOCH_HEADLESS_ONLY)
+        set(koch_platform headless)
+    elseif(koch_has_x11)
+        set(koch_platform sdl-x11)
+    else()
+        set(koch_platform sdl)
+        message(STATUS "Xlib not found: the SDL window without its X11 extras, and no tests or "
+                       "benchmarks that drive a window through an X server")
+    endif()
+endif()
+if(KOCH_HEADLESS_ONLY)
+    # No window: nothing drives one through an X server either.
+    set(koch_has_x11 OFF)
+endif()
+
+set(graphics ${PROJECT_SOURCE_DIR}/graphics)
+if(koch_platform STREQUAL "web")
+    set(koch_waits_dir ${graphics}/web)
+    set(koch_window_sources ${graphics}/web/window.cpp ${graphics}/web/presenting.cpp
+        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp
+        ${graphics}/web/page_bridge.cpp)
+    set(koch_window_libraries "")
+else()
+    set(koch_waits_dir ${graphics}/native)
+    # The SDL window; what SDL leaves to the system comes in four seams: finding the display,
+    # keeping SIGPIPE off the display's threads, watching the display's connection, and asking
+    # the window system where the pointer is.
+    set(koch_window_sources ${graphics}/sdl/window_thread.cpp ${graphics}/sdl/presenter.cpp
+        ${graphics}/sdl/events.cpp ${graphics}/sdl/key_table.cpp ${graphics}/sdl/window_end.cpp)
+    set(koch_window_libraries "")
+    if(koch_platform STREQUAL "sdl-windows")
+        # A write to a closed connection raises no signal there.
+        list(APPEND koch_window_sources ${graphics}/sdl/display_probe_windows.cpp
+            ${graphics}/sdl/broken_pipe_none.cpp ${graphics}/sdl/x11_watch_none.cpp
+            ${graphics}/sdl/pointer_place_windows.cpp)
+    elseif(koch_platform STREQUAL "sdl-x11")
+        list(APPEND koch_window_sources ${graphics}/sdl/display_probe_posix.cpp
+            ${graphics}/sdl/broken_pipe_posix.cpp ${graphics}/sdl/x11_watch.cpp
+            ${graphics}/sdl/pointer_place_x11.cpp)
+        set(koch_window_libraries X11::X11)
+    else()
+        # Another POSIX system's window system (Wayland, macOS): SDL's own events only.
+        list(APPEND koch_window_sources ${graphics}/sdl/display_probe_posix.cpp
+            ${graphics}/sdl/broken_pipe_posix.cpp ${graphics}/sdl/x11_watch_none.cpp
+            ${graphics}/sdl/pointer_place_none.cpp)
+    endif()
+endif()
+
+set(program ${PROJECT_SOURCE_DIR}/src)
+if(koch_platform STREQUAL "web")
+    set(koch_terminal_source ${program}/terminal_web.cpp)
+    set(koch_speed_source ${program}/drawing_speed_web.cpp)
+    set(koch_process_start_source ${program}/process_start_web.cpp)
+    set(koch_console_hold_source ${program}/console_hold_none.cpp)
+    set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
+elseif(koch_platform STREQUAL "sdl-windows")
+    set(koch_terminal_source ${program}/terminal_windows.cpp)
+    set(koch_speed_source ${program}/drawing_speed_native.cpp)
+    set(koch_process_start_source ${program}/process_start_windows.cpp)
+    set(koch_console_hold_source ${program}/console_hold_windows.cpp)
+    set(koch_small_blocks_source ${program}/small_blocks_windows.cpp)
+else()
+    set(koch_terminal_source ${program}/terminal_posix.cpp)
+    set(koch_speed_source ${program}/drawing_speed_native.cpp)
+    set(koch_process_start_source ${program}/process_start_posix.cpp)
+    set(koch_console_hold_source ${program}/console_hold_none.cpp)
+    set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
+endif()
+
+# The Debian package, for the Linux program.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT KOCH_HEADLESS_ONLY)
+    set(koch_debian_package ON)
+else()
+    set(koch_debian_package OFF)
+endif()
+unset(graphics)
+unset(program)
