@@ -1,6 +1,7 @@
-// A small BGI-style graphics interface: one 640 x 480 window served by its own thread, pages in
-// memory, per-kind mouse click records and a key queue. It offers what this program calls and
-// behaves as the program relies on; it is not a general graphics library.
+// A small BGI-style graphics interface: one 640 x 480 window (on the desktop served by a thread
+// of its own, in the browser by the page), pages in memory, per-kind mouse click records and a
+// key queue. It offers what this program calls and behaves as the program relies on; it is not
+// a general graphics library.
 #ifndef KOCH_GRAPHICS_H
 #define KOCH_GRAPHICS_H
 

@@ -28,6 +28,7 @@ stage_table=(
     "tsan      | tsan                 | fg     | ThreadSanitizer (threaded and window tests)"
     "soak      | release asan tsan    | fg     | soak (a short run of random whole sessions)"
     "headless  | headless             | fg     | headless-only configuration (built, not run)"
+    "no-x11    | sdl-no-x11           | fg     | SDL without X11 (the tests that need no window)"
     "release   | windows web package  | fg     | release archives"
 )
 
@@ -84,6 +85,8 @@ build_windows() { bash scripts/windows.sh tests; }
 build_web() { bash scripts/web.sh tests; }
 build_fuzz() { build_preset fuzz; }
 build_headless() { build_preset headless "${quick_build[@]}"; }
+# The SDL window without X11, as a system with another window system builds it.
+build_sdl_no_x11() { build_preset sdl-no-x11 "${quick_build[@]}"; }
 # The program alone, for the Debian package of the release stage.
 build_package() { build_preset package; }
 
@@ -104,7 +107,7 @@ build_lane() {
     for name in "${builds[@]}"; do
         start=$SECONDS
         result=0
-        "build_$name" >"$logs/$name.log" 2>&1 || result=$?
+        "build_${name//-/_}" >"$logs/$name.log" 2>&1 || result=$?
         echo $((SECONDS - start)) >"$logs/$name.seconds"
         echo "$result" >"$logs/$name.status"
     done
@@ -192,6 +195,10 @@ stage_headless() {
     :
 }
 
+stage_no_x11() {
+    ctest --preset sdl-no-x11 -j"$jobs"
+}
+
 # dist/ made by scripts/release.sh and each archive checked; the Debian package is installed with
 # apt-get, its program run (the version and the dialogue, by the plain build's end-to-end tests),
 # and removed again.
@@ -206,7 +213,7 @@ run_one() { # name, builds...
     local name=$1 build
     shift
     for build in "$@"; do built "$build"; done
-    "stage_$name"
+    "stage_${name//-/_}"
 }
 
 status=0
