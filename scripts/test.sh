@@ -52,7 +52,12 @@ for name in "${chosen[@]}"; do
 done
 is_chosen() { printf '%s\n' "${chosen[@]}" | grep -qx -- "$1"; }
 
-bash scripts/setup.sh test
+# Everything that any stage needs is installed before the first build is configured: a build
+# finds its tools when it is configured (the plain build's tests of koch.exe need wine's loader),
+# so nothing may arrive later in the lane.
+for purpose in test windows-test web-test release; do
+    bash scripts/setup.sh "$purpose"
+done
 
 jobs=$(nproc)
 logs=$PWD/build-logs
