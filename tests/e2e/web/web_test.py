@@ -545,14 +545,20 @@ class web_dialogue(unittest.TestCase):
         ActionChains(browser).move_to_element(browser.find_element(By.ID, 'console-line')).click(
             ).perform()
         browser.execute_script('window.kochStillHere = true')
+
+        def still_here():
+            return run.state('window.kochStillHere === true')
+
         run.key(Keys.ENTER + Keys.ENTER)
-        self.assertEqual(run.wait_exit(), (0, FINISHED))
+        run.wait_for(lambda: run.status() is not None or not still_here(), 10,
+                     'the program did not end')
+        self.assertTrue(still_here(), 'the page started again on the second Enter')
         run.key(Keys.ENTER)
         run.held_key('Enter', 'Enter', '\r', 20)
         run.held_key('a', 'KeyA', 'a', 20)
         run.key(Keys.SPACE)
         time.sleep(0.5)
-        self.assertTrue(run.state('window.kochStillHere === true'), 'the page started again')
+        self.assertTrue(still_here(), 'the page started again on a key after the end')
         self.assertNotEqual(run.state('document.activeElement.id'), 'again')
         self.assert_shows(run, final, 'final-after-the-end', seconds=0)
         self.assertEqual(run.wait_exit(), (0, FINISHED))
