@@ -364,6 +364,11 @@ class web_dialogue(unittest.TestCase):
                                  self.texts['title'])
                 self.assertEqual(run.state('document.activeElement.id'), 'console-line',
                                  'the console box has no focus at start')
+                # The line typed on is the one right after the prompt, as on a terminal.
+                gap = run.state("document.getElementById('console-line').getBoundingClientRect()"
+                                ".top - document.getElementById('console-log')"
+                                ".getBoundingClientRect().bottom")
+                self.assertTrue(0 <= gap < 4, f'the line typed on is {gap} px under the prompt')
                 run.type_line(str(depth))
                 self.mark_base(run)
                 self.assertEqual(run.canvas().size, {'width': 640 * scale, 'height': 480 * scale})
@@ -575,6 +580,8 @@ class web_dialogue(unittest.TestCase):
         shown = base64.b64decode(browser.execute_script(CANVAS_BYTES))
         differ = sum(1 for i in range(0, len(shown), 4) if pixels[i:i + 4] != shown[i:i + 4])
         self.assertEqual(differ, 0, f'{differ} pixels of the saved picture differ from the page')
+        saved = ''.join('1' if any(pixels[i:i + 3]) else '0' for i in range(0, len(pixels), 4))
+        self.assertIsNone(difference(final, saved), 'the saved picture is not the native page')
 
     # The drawing area, the console's last lines and the words under them in view together, with
     # no scrolling, at a whole number of device pixels per page pixel where one fits; the
@@ -592,6 +599,9 @@ class web_dialogue(unittest.TestCase):
                 run.wait_for(run.window_open, 10, 'the drawing area did not open')
                 for element in ('console', 'console-line', 'canvas', 'hint'):
                     self.assertTrue(run.in_view(element), f'{element} out of view')
+                self.assertTrue(run.state("(b => b.scrollHeight <= b.clientHeight)"
+                                          "(document.getElementById('console'))"),
+                                'the console box hides its first lines')
                 self.assertTrue(run.state('document.documentElement.scrollHeight <= innerHeight && '
                                           'document.documentElement.scrollWidth <= innerWidth'),
                                 'the page scrolls')
