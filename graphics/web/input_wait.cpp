@@ -36,10 +36,14 @@ void input_wait::until_or(std::condition_variable&, std::unique_lock<std::mutex>
     }
 }
 
+// The wait without a bound is the key wait (getch): the page is told of it, also when a key was
+// there already, so that it follows the dialogue's key waits one by one.
 void input_wait::until(std::condition_variable&, std::unique_lock<std::mutex>& lock,
                        const std::function<bool()>& done) {
+    page_bridge::key_wait_begins();
     while (!done())
         one_turn(lock, -1);
+    page_bridge::key_wait_ends();
 }
 
 void input_wait::wake(std::condition_variable&) {

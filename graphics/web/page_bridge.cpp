@@ -11,6 +11,8 @@ EM_JS(void, js_close_window, (), { kochPage.closeWindow(); });
 EM_JS(void, js_show, (const std::uint32_t* rgba), { kochPage.show(HEAPU8, rgba); });
 EM_ASYNC_JS(void, js_wait_event, (double ms), { await kochPage.waitEvent(ms); });
 EM_JS(void, js_wake, (), { kochPage.wake(); });
+EM_JS(void, js_key_wait_begins, (), { kochPage.keyWaitBegins(); });
+EM_JS(void, js_key_wait_ends, (), { kochPage.keyWaitEnds(); });
 EM_ASYNC_JS(void, js_yield, (), { await kochPage.yieldTurn(); });
 // clang-format on
 
@@ -34,6 +36,14 @@ void page_bridge::wait_event(double ms) {
 
 void page_bridge::wake() {
     js_wake();
+}
+
+void page_bridge::key_wait_begins() {
+    js_key_wait_begins();
+}
+
+void page_bridge::key_wait_ends() {
+    js_key_wait_ends();
 }
 
 void page_bridge::yield() {

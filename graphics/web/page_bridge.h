@@ -17,6 +17,9 @@ void show(const std::uint32_t* rgba);
 // Gives the page a turn: returns after the next input event, or after `ms` milliseconds when
 // `ms` is not negative.
 void wait_event(double ms);
+// The program waits for a key from now on (the page shows its control for a key), and no longer.
+void key_wait_begins();
+void key_wait_ends();
 // Ends the wait_event under way, if any, once the page's current event is handled.
 void wake();
 // Gives the page a turn and returns as soon as it has had it.

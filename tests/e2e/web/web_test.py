@@ -9,6 +9,8 @@ engine draws natively (koch_web_expected), the console's messages and the exit s
 A failed comparison leaves the expected and the shown page in DIR as PBM pictures."""
 
 import argparse
+import base64
+import math
 import os
 import shutil
 import subprocess
@@ -16,6 +18,8 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
+import struct
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -28,11 +32,13 @@ WIDTH, HEIGHT = 640, 480
 BASE = ((100, 300), (540, 300))
 PEAK = [(213, 239), (284, 239), (319, 178), (355, 239), (426, 239)]
 
+FINISHED = 'The curve is finished: the program ended normally (exit status 0).'
+
 PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ % of depth [0-9]+, [0-9,]+ of [0-9,]+ pieces, '
                  r'[0-9.]+ s spent, (done|about .* left)\x1b\[K$')
 
 settings = None  # the command line
-browser = None   # one headless Chromium for every case
+browser = None   # one headless Chromium for every case, at 100 % zoom
 page_url = None  # the page, copied alone into a folder of its own
 
 
@@ -95,11 +101,106 @@ return out.join('');
 """
 
 
+def cdp(command, **params):
+    return browser.execute_cdp_cmd(command, params)
+
+
+def emulate(view):
+    """The view of the pages loaded from now on: (width, height, device pixel ratio, phone), a
+    phone with touch and no mouse; None for the browser window's own."""
+    if view is None:
+        cdp('Emulation.clearDeviceMetricsOverride')
+        cdp('Emulation.setTouchEmulationEnabled', enabled=False)
+        return
+    width, height, ratio, phone = view
+    cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
+        deviceScaleFactor=ratio, mobile=phone)
+    cdp('Emulation.setTouchEmulationEnabled', enabled=phone, maxTouchPoints=5)
+
+
+def png_pixels(data):
+    """The width, the height and the RGBA bytes of an 8-bit RGB or RGBA PNG file."""
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise AssertionError('not a PNG file')
+    pos, packed = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or colour not in (2, 6) or interlace != 0:
+                raise AssertionError(f'a PNG of depth {depth}, colour type {colour}')
+        elif kind == b'IDAT':
+            packed += body
+        pos += 12 + length
+    raw = zlib.decompress(packed)
+    step = 4 if colour == 6 else 3
+    stride = width * step
+    rows, above = [], bytearray(stride)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = row[i - step] if i >= step else 0
+            up = above[i]
+            corner = above[i - step] if i >= step else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                           (abs(guess - corner), 2, corner))[2]
+                row[i] = (row[i] + near) & 255
+        rows.append(row)
+        above = row
+    pixels = b''.join(rows)
+    if step == 3:
+        pixels = b''.join(pixels[i:i + 3] + b'\xff' for i in range(0, len(pixels), 3))
+    return width, height, pixels
+
+
+# The canvas's RGBA bytes, in base64.
+CANVAS_BYTES = """
+const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
+let text = '';
+for (let i = 0; i < d.length; i += 8192)
+  text += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+return btoa(text);
+"""
+
+# Where the centre of a device pixel of page pixel (x, y) is, in CSS pixels of the viewport: the
+# `sub`-th device pixel across and down, of those that show the page pixel. The canvas is drawn
+# on whole device pixels, its edges at the nearest one to its box's.
+DEVICE_PIXEL = """
+const [x, y, sub] = arguments;
+const box = document.getElementById('canvas').getBoundingClientRect();
+const ratio = devicePixelRatio;
+function centre(p, start, size, pixels) {
+  const first = Math.round(start * ratio);
+  const across = Math.round((start + size) * ratio) - first;
+  const own = Math.ceil(p * across / pixels - 1e-9);
+  return (first + own + sub + 0.5) / ratio;
+}
+return [centre(x, box.left, box.width, 640), centre(y, box.top, box.height, 480),
+        Math.round(box.width * ratio) / 640];
+"""
+
+# Whether an element is whole in the viewport.
+IN_VIEW = """
+const r = arguments[0].getBoundingClientRect();
+return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+"""
+
+
 class page_session:
     """One run of the program in the page, driven as a person would."""
 
-    def __init__(self, window=(1000, 900)):
+    def __init__(self, window=(1000, 900), view=None):
         browser.set_window_size(*window)
+        emulate(view)
         browser.get(page_url)
         browser.execute_script(RECORDER)
         self.wait_for(lambda: browser.execute_script('return kochPage.firstOutputAt') is not None,
@@ -166,8 +267,45 @@ class page_session:
         self.click(x, y)
         self.wait_for(lambda: self.lit(x + 2, y), 5, f'no circle at {x}, {y}')
 
+    def device_pixel(self, x, y, sub=0):
+        """The centre of the `sub`-th device pixel of page pixel (x, y), in CSS pixels."""
+        return browser.execute_script(DEVICE_PIXEL, x, y, sub)[:2]
+
+    def pointer(self, x, y, right=False):
+        """A press and release of a mouse button at (x, y), in fractional CSS pixels."""
+        button, bits = ('right', 2) if right else ('left', 1)
+        cdp('Input.dispatchMouseEvent', type='mouseMoved', x=x, y=y)
+        cdp('Input.dispatchMouseEvent', type='mousePressed', x=x, y=y, button=button,
+            buttons=bits, clickCount=1)
+        cdp('Input.dispatchMouseEvent', type='mouseReleased', x=x, y=y, button=button,
+            buttons=0, clickCount=1)
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y), in fractional CSS pixels."""
+        cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+        cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def tap_element(self, name):
+        box = self.state(f"document.getElementById('{name}').getBoundingClientRect().toJSON()")
+        self.tap(box['left'] + box['width'] / 2, box['top'] + box['height'] / 2)
+
+    def shown(self, name):
+        return browser.find_element(By.ID, name).is_displayed()
+
+    def in_view(self, name):
+        return browser.execute_script(IN_VIEW, browser.find_element(By.ID, name))
+
     def key(self, key):
         ActionChains(browser).send_keys(key).perform()
+
+    def held_key(self, key, code, text, repeats):
+        """A key held down: its press, the repeats of the press, and its release."""
+        for i in range(repeats + 1):
+            cdp('Input.dispatchKeyEvent', type='keyDown', key=key, code=code,
+                windowsVirtualKeyCode=ord(text.upper()) if key != 'Enter' else 13,
+                text=text, autoRepeat=i > 0)
+        cdp('Input.dispatchKeyEvent', type='keyUp', key=key, code=code,
+            windowsVirtualKeyCode=ord(text.upper()) if key != 'Enter' else 13)
 
     def status(self):
         return self.state('kochPage.exitStatus')
@@ -212,7 +350,7 @@ class web_dialogue(unittest.TestCase):
         run.key(key)
         status, words = run.wait_exit()
         self.assertEqual(status, 0)
-        self.assertEqual(words, 'The program ended normally (exit status 0).')
+        self.assertEqual(words, FINISHED)
 
     # The typical run at two depths, the second with the drawing area at twice its size: each
     # step's texts and circles, the curve pixel for pixel, the context menu held back on the
@@ -221,11 +359,16 @@ class web_dialogue(unittest.TestCase):
         for depth, window, scale in ((5, (1000, 900), 1), (10, (1500, 1450), 2)):
             with self.subTest(depth=depth, scale=scale):
                 run = page_session(window)
-                self.assertEqual(browser.title, 'koch')
+                self.assertEqual(browser.title, 'koch: draw a Koch curve')
                 self.assertEqual(run.state("document.getElementById('caption').textContent"),
                                  self.texts['title'])
                 self.assertEqual(run.state('document.activeElement.id'), 'console-line',
                                  'the console box has no focus at start')
+                # The line typed on is the one right after the prompt, as on a terminal.
+                gap = run.state("document.getElementById('console-line').getBoundingClientRect()"
+                                ".top - document.getElementById('console-log')"
+                                ".getBoundingClientRect().bottom")
+                self.assertTrue(0 <= gap < 4, f'the line typed on is {gap} px under the prompt')
                 run.type_line(str(depth))
                 self.mark_base(run)
                 self.assertEqual(run.canvas().size, {'width': 640 * scale, 'height': 480 * scale})
@@ -302,8 +445,199 @@ class web_dialogue(unittest.TestCase):
             self.assertIn((key, True), keys)
             self.assertNotIn((key, False), keys)
 
+    # A phone with touch and no keyboard or mouse (390 x 844, three device pixels to a CSS
+    # pixel): the depth typed as an on-screen keyboard types (text, with no key events) and sent
+    # with the console's button, taps on the drawing area taken as left clicks at the page pixel
+    # under the finger, and the page's controls for the key waits and for the right click that
+    # ends the generator, to the native final page and the closing. The screen of each step is
+    # left in the output folder (phone-*.png).
+    def test_whole_dialogue_by_touch_on_a_phone(self):
+        run = page_session(view=(390, 844, 3, True))
 
-def start_browser():
+        def screen(name):
+            browser.save_screenshot(os.path.join(settings.out, f'phone-{name}.png'))
+
+        def tap_when_shown(name):
+            run.wait_for(lambda: run.shown(name), 5, f'no {name} on the page')
+            run.tap_element(name)
+
+        def tap_point(x, y):
+            run.tap(*run.device_pixel(x, y))
+            run.wait_for(lambda: run.lit(x + 2, y), 5, f'no circle at {x}, {y}')
+
+        self.assertEqual(run.state('innerWidth'), 390, 'the page is not laid out for a phone')
+        screen('1-depth')
+        run.tap_element('console-line')
+        self.assertEqual(run.state('document.activeElement.id'), 'console-line')
+        cdp('Input.insertText', text='5')
+        tap_when_shown('console-enter')
+        run.wait_for(run.window_open, 10, 'the drawing area did not open')
+        self.assert_shows(run, self.base_page, 'phone-base-prompt')
+        for name in ('console', 'canvas', 'hint'):
+            self.assertTrue(run.in_view(name), f'{name} out of view')
+        self.assertFalse(run.shown('key-control'), 'a key control before the key wait')
+        self.assertFalse(run.shown('right-control'), 'a right click control before the generator')
+        screen('2-base')
+        for point in BASE:
+            tap_point(*point)
+        run.wait_for(lambda: run.shown('key-control'), 5, 'no control for the key wait')
+        screen('3-base-key')
+        tap_when_shown('key-control')
+        self.assert_shows(run, self.generator_page, 'phone-generator-prompts')
+        run.wait_for(lambda: run.shown('right-control'), 5, 'no control for the right click')
+        self.assertFalse(run.shown('key-control'), 'a key control during the generator')
+        for point in PEAK:
+            tap_point(*point)
+        screen('4-generator')
+        tap_when_shown('right-control')
+        self.assert_shows(run, final_page(5), 'phone-final-depth-5')
+        run.wait_for(lambda: run.shown('key-control'), 5, 'no control for the closing wait')
+        screen('5-closing')
+        time.sleep(0.3)
+        self.assertIsNone(run.status(), 'the run ended before the closing key')
+        tap_when_shown('key-control')
+        status, words = run.wait_exit()
+        self.assertEqual((status, words), (0, FINISHED))
+        screen('6-finished')
+        self.assertEqual([e for e in run.seen() if e[0] == 'key'], [], 'key events in a run by touch')
+        self.assertNotIn(['menu', '', False], run.seen(), 'a context menu opened')
+
+    # Clicks at the last device pixel of each page pixel (the second at two device pixels to a
+    # page pixel), at fractional places, take that page pixel: the whole run, a pixel off
+    # anywhere moving the curve, at 200 % browser zoom and at several device pixel ratios.
+    def test_clicks_land_on_the_page_pixel_under_the_pointer(self):
+        cases = [('200 % zoom', 2, None), ('device pixel ratio 2', None, (700, 800, 2, False)),
+                 ('device pixel ratio 3', None, (700, 800, 3, False)),
+                 ('device pixel ratio 1.5', None, (1000, 900, 1.5, False)),
+                 ('device pixel ratio 1.25', None, (1000, 900, 1.25, False))]
+        for name, zoom, view in cases:
+            with self.subTest(name), zoomed(zoom):
+                run = page_session(window=(1400, 1600), view=view)
+                run.type_line('3')
+                run.wait_for(run.window_open, 10, 'the drawing area did not open')
+                self.assert_shows(run, self.base_page, f'base-prompt-{name}')
+                across = browser.execute_script(DEVICE_PIXEL, 0, 0, 0)[2]
+                if zoom or view[2] in (2, 3):
+                    self.assertEqual(across, 2 if zoom else view[2], 'device pixels per page pixel')
+
+                def click(x, y, right=False):
+                    run.pointer(*run.device_pixel(x, y, across - 1), right=right)
+                    if not right:
+                        run.wait_for(lambda: run.lit(x + 2, y), 5, f'no circle at {x}, {y}')
+
+                for point in BASE:
+                    click(*point)
+                run.key(Keys.ENTER)
+                self.assert_shows(run, self.generator_page, f'generator-prompts-{name}')
+                for point in PEAK:
+                    click(*point)
+                click(320, 420, right=True)
+                self.assert_shows(run, final_page(3), f'final-{name}')
+
+    # The end of a run keeps its page until the person starts again: a second Enter right after
+    # the closing one, another Enter, held keys with their repeats and Space change nothing (the
+    # closing key given after a click on the console, which must not take the keys away). The
+    # words say that the curve is finished, and "Save picture" downloads the page, 640 x 480, as
+    # a PNG file, pixel for pixel.
+    def test_finished_curve_stays_and_saves(self):
+        run = page_session()
+        run.type_line('4')
+        self.mark_base(run)
+        self.draw_generator(run)
+        final = final_page(4)
+        self.assert_shows(run, final, 'final-before-the-end')
+        run.wait_for(lambda: run.shown('key-control'), 5, 'no control for the closing wait')
+        ActionChains(browser).move_to_element(browser.find_element(By.ID, 'console-line')).click(
+            ).perform()
+        browser.execute_script('window.kochStillHere = true')
+
+        def still_here():
+            return run.state('window.kochStillHere === true')
+
+        run.key(Keys.ENTER + Keys.ENTER)
+        run.wait_for(lambda: run.status() is not None or not still_here(), 10,
+                     'the program did not end')
+        self.assertTrue(still_here(), 'the page started again on the second Enter')
+        run.key(Keys.ENTER)
+        run.held_key('Enter', 'Enter', '\r', 20)
+        run.held_key('a', 'KeyA', 'a', 20)
+        run.key(Keys.SPACE)
+        time.sleep(0.5)
+        self.assertTrue(still_here(), 'the page started again on a key after the end')
+        self.assertNotEqual(run.state('document.activeElement.id'), 'again')
+        self.assert_shows(run, final, 'final-after-the-end', seconds=0)
+        self.assertEqual(run.wait_exit(), (0, FINISHED))
+        self.assertFalse(run.shown('hint'))
+        with tempfile.TemporaryDirectory() as folder:
+            cdp('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
+            browser.find_element(By.ID, 'save').click()
+            path = os.path.join(folder, 'koch.png')
+            run.wait_for(lambda: os.path.exists(path) and not any(
+                name.endswith('.crdownload') for name in os.listdir(folder)), 10, 'no koch.png')
+            with open(path, 'rb') as f:
+                width, height, pixels = png_pixels(f.read())
+        self.assertEqual((width, height), (WIDTH, HEIGHT))
+        shown = base64.b64decode(browser.execute_script(CANVAS_BYTES))
+        differ = sum(1 for i in range(0, len(shown), 4) if pixels[i:i + 4] != shown[i:i + 4])
+        self.assertEqual(differ, 0, f'{differ} pixels of the saved picture differ from the page')
+        saved = ''.join('1' if any(pixels[i:i + 3]) else '0' for i in range(0, len(pixels), 4))
+        self.assertIsNone(difference(final, saved), 'the saved picture is not the native page')
+
+    # The drawing area, the console's last lines and the words under them in view together, with
+    # no scrolling, at a whole number of device pixels per page pixel where one fits; the
+    # drawing area follows the window when it changes.
+    def test_drawing_area_fits_the_view(self):
+        cases = [('1280 x 720', (1280, 720, 1, False), 1),
+                 ('1366 x 768', (1366, 768, 1, False), 1),
+                 ('phone portrait', (390, 844, 3, True), 1),
+                 ('phone landscape', (844, 390, 3, True), 1),
+                 ('1280 x 720 at 200 %', (640, 360, 2, False), None)]
+        for name, view, across in cases:
+            with self.subTest(name):
+                run = page_session(view=view)
+                run.type_line('3')
+                run.wait_for(run.window_open, 10, 'the drawing area did not open')
+                for element in ('console', 'console-line', 'canvas', 'hint'):
+                    self.assertTrue(run.in_view(element), f'{element} out of view')
+                self.assertTrue(run.state("(b => b.scrollHeight <= b.clientHeight)"
+                                          "(document.getElementById('console'))"),
+                                'the console box hides its first lines')
+                self.assertTrue(run.state('document.documentElement.scrollHeight <= innerHeight && '
+                                          'document.documentElement.scrollWidth <= innerWidth'),
+                                'the page scrolls')
+                size = run.state("document.getElementById('canvas').getBoundingClientRect()"
+                                 ".width * devicePixelRatio / 640")
+                if across is not None:
+                    self.assertAlmostEqual(size, across, places=2)
+        emulate((1920, 1200, 1, False))
+        run.wait_for(lambda: run.canvas().size['width'] == 1280, 5,
+                     'the drawing area did not follow the window')
+        emulate(None)
+
+
+class zoomed:
+    """The cases inside run in a browser of their own at a zoom (2 for 200 %), or in the
+    common one for None."""
+
+    def __init__(self, zoom):
+        self.zoom = zoom
+
+    def __enter__(self):
+        global browser
+        self.common = browser
+        if self.zoom is not None:
+            browser = start_browser(self.zoom)
+        return self
+
+    def __exit__(self, *exc):
+        global browser
+        if browser is not self.common:
+            browser.quit()
+            browser = self.common
+        return False
+
+
+def start_browser(zoom=None):
     for tool in (settings.chromium, settings.chromedriver):
         if not shutil.which(tool):
             sys.exit(f'web_test.py: {tool} not found (bash scripts/setup.sh web-test installs it)')
@@ -312,6 +646,10 @@ def start_browser():
     for argument in ('--headless=new', '--no-sandbox', '--window-size=1000,900',
                      '--disable-gpu', '--disable-dev-shm-usage'):
         options.add_argument(argument)
+    if zoom is not None:
+        # The zoom of every page, as the browser keeps it: its level is the power of 1.2.
+        level = math.log(zoom) / math.log(1.2)
+        options.add_experimental_option('prefs', {'partition': {'default_zoom_level': {'x': level}}})
     return webdriver.Chrome(service=Service(shutil.which(settings.chromedriver)), options=options)
 
 
