@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, each configuration through its CMake preset in
 # a build directory of its own (CMakePresets.json): the plain build, the Windows build under
-# wine, the web page in headless Chromium, the suite again under AddressSanitizer with
+# wine, the web page in Chromium, WebKit and Firefox, the suite again under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the threaded and window tests under ThreadSanitizer, a short soak
 # run of whole sessions, a short fuzzing run of the engine, and the release archives, checked and
 # the Debian package installed, run and removed. The plain build holds the benchmarks too, whose
@@ -124,8 +124,9 @@ stage_windows() (
         ctest --preset wine
 )
 
-# The page opened from disk in headless Chromium and driven with the browser's own input events,
-# against the pages that the plain build's engine draws.
+# The page opened from disk in headless Chromium and WebKit, driven through their drivers, and in
+# Firefox, driven with real input on this script's Xvfb, against the pages that the plain build's
+# engine draws.
 stage_web() {
     built web && ctest --preset web
 }
@@ -174,7 +175,7 @@ run_stage "plain build and suite" stage_plain
 # Second, as its build is in the lane: its runs under wine mostly wait on wine and on the X
 # server, which leaves the cores to the sanitizer builds.
 run_stage "Windows build under wine" stage_windows
-run_stage "the page in headless Chromium" stage_web
+run_stage "the page in Chromium, WebKit and Firefox" stage_web
 run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" stage_asan
 start_fuzzing
 run_stage "ThreadSanitizer (threaded and window tests)" stage_tsan
