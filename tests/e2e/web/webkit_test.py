@@ -26,6 +26,15 @@ CASES = ('test_typical_run_matches_the_native_pages',
          'test_two_code_key_at_the_first_wait_and_browser_keys')
 
 
+def window_view_only(command, **params):
+    """The Chromium cases' devtools calls: WebKit shows the window's own view, which is what
+    they ask for when they clear the emulation; anything else is Chromium's alone."""
+    if command == 'Emulation.clearDeviceMetricsOverride' or (
+            command == 'Emulation.setTouchEmulationEnabled' and not params.get('enabled')):
+        return {}
+    raise AssertionError(f'{command} is a Chromium devtools call, which WebKit does not have')
+
+
 def start_browser(settings):
     if not os.environ.get('DISPLAY'):
         sys.exit('webkit_test.py: DISPLAY is not set: MiniBrowser needs an X server '
@@ -52,6 +61,7 @@ def main():
         sys.exit(f'webkit_test.py: no page at {settings.page} (bash scripts/web.sh makes it)')
     os.makedirs(settings.out, exist_ok=True)
     chromium_page.settings = settings
+    chromium_page.cdp = window_view_only
     with tempfile.TemporaryDirectory() as folder:
         # The one file alone, away from the build folder: it must need nothing beside it.
         shutil.copy(settings.page, os.path.join(folder, 'koch.html'))
