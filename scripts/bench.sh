@@ -21,16 +21,18 @@ status=0
 echo
 
 # The same draws natively and in headless Chromium from disk (bench/browser/): the browser's
-# draw time against the native one at depths 10 and 12 from one run, and whether their pages
-# agree. The browser's side is built with emscripten from the same CMake project; emcc needs
+# draw time against the native one at depths 10, 12 and 13 from one run, the shipped page's too,
+# and whether their pages agree. The browser's side is built with emscripten from the same CMake project; emcc needs
 # Debian's node modules where another node comes first on the PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 cmake --build build-bench -j"$(nproc)" --target koch_draw_timing >/dev/null
 emcmake cmake -S . -B build-bench-web -DCMAKE_BUILD_TYPE=Release -DKOCH_HEADLESS_ONLY=ON \
     -DKOCH_BENCH=ON -DKOCH_TESTS=OFF >/dev/null
 cmake --build build-bench-web -j"$(nproc)" --target koch_draw_timing >/dev/null
+# The page that ships, driven through the typical run, is timed in the same run.
+bash scripts/web.sh >/dev/null
 /usr/bin/python3 bench/browser/compare_draws.py build-bench/koch_draw_timing \
-    build-bench-web/koch_draw_timing.html || status=$?
+    build-bench-web/koch_draw_timing.html build-web/koch.html || status=$?
 echo
 
 source scripts/xvfb.sh

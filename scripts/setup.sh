@@ -8,7 +8,8 @@
 #   scripts/setup.sh release       the release archives and their checks: zip, the Debian
 #                                  package tools, wrestool for the exe's resources
 #   scripts/setup.sh web           the page for the browser (emscripten)
-#   scripts/setup.sh web-test      that, plus a headless browser and its driver for its tests
+#   scripts/setup.sh web-test      that, plus the browsers, their drivers and an X server for its
+#                                  tests
 set -euo pipefail
 
 purpose=${1:-run}
@@ -34,7 +35,10 @@ windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils) ;;
 # The page is built with emscripten alone: no SDL, no native compiler beyond CMake's needs.
 web) packages=(cmake make emscripten) ;;
-web-test) packages=(cmake make emscripten chromium chromium-driver python3-selenium) ;;
+# WebKit's driver brings MiniBrowser; Firefox has no driver here and is driven on the X server
+# with xdotool, its screen read back through python3-xlib.
+web-test) packages=(cmake make emscripten chromium chromium-driver python3-selenium webkit2gtk-driver
+    firefox-esr xvfb xdotool python3-xlib) ;;
 *)
     echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release|web|web-test" >&2
     exit 2

@@ -22,7 +22,7 @@ stage_table=(
     # Second, as its build is next in the lane: its runs under wine mostly wait on wine and on the
     # X server, which leaves the cores to the sanitizer builds.
     "windows   | windows              | fg     | Windows build under wine"
-    "web       | web release          | fg     | the page in headless Chromium"
+    "web       | web release          | fg     | the page in Chromium, WebKit and Firefox"
     "asan      | asan                 | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
     "fuzzing   | fuzz                 | beside | fuzzing the engine (bounded run)"
     "tsan      | tsan                 | fg     | ThreadSanitizer (threaded and window tests)"
@@ -180,8 +180,9 @@ stage_windows() {
     ctest --preset wine
 }
 
-# The page opened from disk in headless Chromium and driven with the browser's own input events,
-# against the pages that the plain build's engine draws.
+# The page opened from disk in headless Chromium and WebKit, driven through their drivers, and in
+# Firefox, driven with real input on this script's Xvfb, against the pages that the plain build's
+# engine draws.
 stage_web() {
     ctest --preset web
 }

@@ -1,6 +1,7 @@
-// Draws the typical run's curve at depths 10 and 12 into the page in memory, several times each,
-// and prints for each depth the best time of a draw and a hash of the page it left. Built both
-// natively and for the browser, so that the two figures compare the same code on the same curve.
+// Draws the typical run's curve at depths 10, 12 and 13 into the page in memory, several times
+// each, and prints for each depth the best time of a draw and a hash of the page it left. Built
+// both natively and for the browser, so that the two figures compare the same code on the same
+// curve.
 #include "canvas.h"
 #include "program_path.h"
 
@@ -25,7 +26,7 @@ int main() {
     const struct {
         int depth;
         int reps;
-    } runs[] = {{10, 15}, {12, 5}};
+    } runs[] = {{10, 15}, {12, 5}, {13, 3}};
     for (const auto& run : runs) {
         double best = 1e30;
         std::uint64_t hash = 0;

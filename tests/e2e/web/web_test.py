@@ -34,8 +34,10 @@ PEAK = [(213, 239), (284, 239), (319, 178), (355, 239), (426, 239)]
 
 FINISHED = 'The curve is finished: the program ended normally (exit status 0).'
 
-PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ % of depth [0-9]+, [0-9,]+ of [0-9,]+ pieces, '
-                 r'[0-9.]+ s spent, (done|about .* left)\x1b\[K$')
+# The progress line in each of its forms, the shorter ones for a narrow console box.
+PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ %( of depth [0-9]+)?'
+                 r'(, [0-9.e+,]+ of [0-9.e+,]+ pieces)?(, [^,]+ spent)?, (done|(about )?.* left)'
+                 r'\x1b\[K$')
 
 settings = None  # the command line
 browser = None   # one headless Chromium for every case, at 100 % zoom
