@@ -112,6 +112,28 @@ INSTANTIATE_TEST_SUITE_P(ended_by, saved_picture,
                                          ending_case{"the_close_box", false}),
                          case_name());
 
+// The folder gone during the dialogue: the curve is still shown to its closing key, and the run
+// ends with the message and status 2.
+TEST_F(dialogue, a_picture_that_cannot_be_written_at_the_end_is_reported) {
+    scratch_folder folder;
+    const std::string path = folder.file("gone/curve.png");
+    std::filesystem::create_directory(folder.file("gone"));
+    koch_session run("3\n", process_support::stderr_to::pipe, {}, {}, {"--save", path});
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(run.mark_base(base_start, base_end));
+    std::filesystem::remove(folder.file("gone"));
+    ASSERT_TRUE(run.draw_generator(peak));
+    EXPECT_TRUE(run.shows(expected_page::make(peak, base_start, base_end, 3), {closing_text}));
+    EXPECT_FALSE(run.wait_exit(300ms)) << "the run ended before the closing key";
+    run.key("space");
+    const auto status = run.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited && status->code == 2) << status->describe();
+    EXPECT_EQ(run.proc().stderr_text(), console_text("koch: cannot save the picture to " + path +
+                                                     ": No such file or directory\n"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 struct early_end_case {
     const char* name;
     const char* held; // what the file held before the run; nullptr: no file
