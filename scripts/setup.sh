@@ -19,7 +19,8 @@ purpose=${1:-run}
 # so it needs what they need; the fuzzer needs clang. The window-move tests run a window manager
 # (openbox) on their Xvfb, as half the soak run's sessions do; the progress line's test reads a
 # terminal's screen back through tmux.
-packages=(build-essential cmake libsdl2-dev)
+# libpng writes the finished picture of --save.
+packages=(build-essential cmake libsdl2-dev libpng-dev)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
 # The benchmark of the draw in the browser against the native one.

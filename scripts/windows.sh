@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds build-windows/koch.exe, a 64-bit Windows console program, with mingw-w64 from the
-# same sources and CMake project, linked statically so that it runs as one file. SDL2 and
-# GoogleTest are built once per machine from Debian's own source packages into a cache outside the
-# clone (scripts/windows_deps.sh), keyed by their versions and the toolchain, and reused by every
+# same sources and CMake project, linked statically so that it runs as one file. SDL2, zlib,
+# libpng and GoogleTest are built once per machine from Debian's own source packages into a
+# cache outside the clone (scripts/windows_deps.sh), keyed by their versions and the toolchain, and reused by every
 # later run and clone; nothing prebuilt is downloaded.
 #   scripts/windows.sh        koch.exe
 #   scripts/windows.sh tests  that, plus the unit tests that need no X server, for Windows
@@ -32,6 +32,8 @@ mkdir -p "$root"
 
 source scripts/windows_deps.sh
 sdl2_prefix=$(windows_sdl2 "$toolchain" "$jobs")
+zlib_prefix=$(windows_zlib "$toolchain" "$jobs")
+libpng_prefix=$(windows_libpng "$toolchain" "$jobs" "$zlib_prefix")
 gtest_prefix=""
 [ "$tests" = OFF ] || gtest_prefix=$(windows_gtest "$toolchain" "$jobs")
 
@@ -45,5 +47,7 @@ fi
 echo "Building build-windows/koch.exe"
 # The windows preset (build-windows, the toolchain file), with the libraries' places on top.
 cmake --preset windows -DKOCH_TESTS="$tests" -DSDL2_DIR="$sdl2_prefix/lib/cmake/SDL2" \
+    -DPNG_LIBRARY="$libpng_prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$libpng_prefix/include" \
+    -DZLIB_LIBRARY="$zlib_prefix/lib/libzlibstatic.a" -DZLIB_INCLUDE_DIR="$zlib_prefix/include" \
     ${gtest_prefix:+-DGTest_DIR="$gtest_prefix/lib/cmake/GTest"} "${emulator[@]}" >/dev/null
 cmake --build --preset windows -j"$jobs" >/dev/null

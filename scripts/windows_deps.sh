@@ -6,6 +6,8 @@
 # the old one. KOCH_CACHE_DIR moves the cache (default: $XDG_CACHE_HOME/koch or ~/.cache/koch).
 #   windows_sdl2 TOOLCHAIN JOBS    prints the install prefix of SDL2 built for Windows
 #   windows_gtest TOOLCHAIN JOBS   prints the install prefix of GoogleTest built for Windows
+#   windows_zlib TOOLCHAIN JOBS    prints the install prefix of zlib built for Windows
+#   windows_libpng TOOLCHAIN JOBS ZLIB_PREFIX   the same for libpng, on that zlib
 # Progress goes to standard error; standard output carries only the prefix.
 
 windows_cache_root() {
@@ -136,4 +138,52 @@ windows_gtest() { # toolchain jobs
     local key
     key=$(windows_cache_key googletest "$(gtest_version)" "$1" "${gtest_options[@]}")
     cached_windows_build "$key" copy_gtest "$1" "$2" "${gtest_options[@]}"
+}
+
+# zlib and libpng for the saved picture, both static; libpng's key holds zlib's folder, so a new
+# zlib builds a new libpng beside the old one.
+zlib_version() { installed_version zlib1g-dev; }
+# zlib's CMake always builds the DLL too, with resources from win32/, which Debian's source
+# leaves out; the DLL is never used (koch.exe links the static library), so it gets a bare
+# version resource.
+fetch_zlib() {
+    fetch_source_package zlib "$(zlib_version)" "$1/apt" "$2"
+    mkdir -p "$2/win32"
+    [ -f "$2/win32/zlib1.rc" ] || printf '1 VERSIONINFO\nBEGIN\nEND\n' >"$2/win32/zlib1.rc"
+}
+
+windows_zlib() { # toolchain jobs
+    local key
+    # Without the version's epoch ("1:"): make reads a colon in a path as a rule.
+    key=$(windows_cache_key zlib "$(zlib_version | sed 's/^[0-9]*://')" "$1")
+    cached_windows_build "$key" fetch_zlib "$1" "$2"
+}
+
+libpng_version() { installed_version libpng-dev; }
+# Security updates replace libpng's older sources in the archive, and a mirror may lack the newest,
+# so the installed version is tried first, then the others of the same upstream version that apt
+# knows, newest first. The one built is noted in the prefix's debian-source-version.
+fetch_libpng() {
+    local installed upstream version
+    installed=$(libpng_version)
+    upstream=${installed%-*}
+    for version in "$installed" $(apt-cache madison libpng-dev | awk -v u="$upstream" \
+        '{ v = $3; if (index(v, u "-") == 1) print v }'); do
+        if fetch_source_package libpng1.6 "$version" "$1/apt" "$2"; then
+            mkdir -p "$1/install"
+            echo "$version" >"$1/install/debian-source-version"
+            return 0
+        fi
+        echo "libpng1.6 $version could not be fetched; trying the next version" >&2
+    done
+    echo "windows.sh: no source package of libpng1.6 $upstream could be fetched" >&2
+    return 1
+}
+
+windows_libpng() { # toolchain jobs zlib-prefix
+    local zlib=$3 key
+    local options=(-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+        -DZLIB_INCLUDE_DIR="$zlib/include" -DZLIB_LIBRARY="$zlib/lib/libzlibstatic.a")
+    key=$(windows_cache_key libpng "$(libpng_version)" "$1" "${options[@]}")
+    cached_windows_build "$key" fetch_libpng "$1" "$2" "${options[@]}"
 }

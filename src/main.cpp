@@ -10,8 +10,10 @@
 #include "process_start.h"
 #include "progress.h"
 #include "rulegraph.h"
+#include "saved_picture.h"
 #include "terminal.h"
 #include "usr_div_policy.h"
+#include "visual_page.h"
 
 #include <chrono>
 #include <iostream>
@@ -49,6 +51,20 @@ int main(int argc, char** argv) {
     process_start::prepare();
     if (command_line::answer(argc, argv, std::cout))
         return 0;
+    // The file of --save is refused before the dialogue, so that no curve is drawn for nothing.
+    const command_line::save_option save = command_line::save(argc, argv);
+    if (save.given && save.file.empty()) {
+        std::cerr << "koch: --save needs a file name" << std::endl;
+        return console_hold::failure(2);
+    }
+    if (save.given) {
+        const std::string refusal = saved_picture::refusal(save.file);
+        if (!refusal.empty()) {
+            std::cerr << "koch: cannot save the picture to " << save.file << ": " << refusal
+                      << std::endl;
+            return console_hold::failure(2);
+        }
+    }
     messages_printer print;
     print("vvedite glubinu fractala (luchshe ~5)");
     int n_rec;
@@ -95,6 +111,15 @@ int main(int argc, char** argv) {
     while (kbhit())
         getch();
     print(10, "eto vse, press any key");
+    // The picture is written as the closing text shows, text included: the file is there once
+    // the curve is finished, whether the window then ends with a key or is closed.
+    std::string unsaved;
+    if (save.given)
+        unsaved = saved_picture::write_png(save.file, visual_page::rgb(), visual_page::width,
+                                           visual_page::height);
+    if (!unsaved.empty())
+        std::cerr << "koch: cannot save the picture to " << save.file << ": " << unsaved
+                  << std::endl;
     getch();
-    return 0;
+    return unsaved.empty() ? 0 : console_hold::failure(2);
 }

@@ -109,12 +109,13 @@ inline page_compare::difference difference_from(const image& shot, const std::ve
 class koch_session {
 public:
     // `env` changes the program's environment further; `size` is that of the terminal that
-    // standard error goes to, if it goes to one.
+    // standard error goes to, if it goes to one; `arguments` follow the program's name.
     explicit koch_session(const std::string& typed,
                           process_support::stderr_to err = process_support::stderr_to::pipe,
                           std::vector<process_support::env_change> env = {},
-                          process_support::terminal_size size = {})
-        : m_proc(program_command(), with_x11_only(std::move(env)), {}, err, size) {
+                          process_support::terminal_size size = {},
+                          const std::vector<std::string>& arguments = {})
+        : m_proc(program_command(arguments), with_x11_only(std::move(env)), {}, err, size) {
         EXPECT_TRUE(m_proc.started()) << m_proc.error();
         m_proc.write_stdin(typed);
     }

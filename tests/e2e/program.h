@@ -10,8 +10,11 @@
 
 namespace e2e {
 
-inline std::vector<std::string> program_command() {
-    return {KOCH_COMMAND};
+// `arguments` follow the program's name.
+inline std::vector<std::string> program_command(const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> command{KOCH_COMMAND};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 // `text` with each "\n" as the program writes its line end.
