@@ -7,8 +7,9 @@
 #                          window has a thread of its own) or graphics/web (the page's one thread)
 #   koch_window_sources    the window platform's sources, and koch_window_libraries its libraries
 #   koch_terminal_source, koch_speed_source, koch_process_start_source,
-#   koch_console_hold_source, koch_small_blocks_source
+#   koch_console_hold_source, koch_small_blocks_source, koch_png_writing_source
 #                          the program's seams
+#   koch_png_library       whether the program links libpng (the PNG writer of --save)
 #   koch_debian_package    whether the Debian package is made (cmake/packaging.cmake)
 
 set(koch_has_x11 OFF)
@@ -77,18 +78,25 @@ if(koch_platform STREQUAL "web")
     set(koch_process_start_source ${program}/process_start_web.cpp)
     set(koch_console_hold_source ${program}/console_hold_none.cpp)
     set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
+    # The page has no command line, so no file is ever named.
+    set(koch_png_writing_source ${program}/png_writing_web.cpp)
+    set(koch_png_library OFF)
 elseif(koch_platform STREQUAL "sdl-windows")
     set(koch_terminal_source ${program}/terminal_windows.cpp)
     set(koch_speed_source ${program}/drawing_speed_native.cpp)
     set(koch_process_start_source ${program}/process_start_windows.cpp)
     set(koch_console_hold_source ${program}/console_hold_windows.cpp)
     set(koch_small_blocks_source ${program}/small_blocks_windows.cpp)
+    set(koch_png_writing_source ${program}/png_writing.cpp)
+    set(koch_png_library ON)
 else()
     set(koch_terminal_source ${program}/terminal_posix.cpp)
     set(koch_speed_source ${program}/drawing_speed_native.cpp)
     set(koch_process_start_source ${program}/process_start_posix.cpp)
     set(koch_console_hold_source ${program}/console_hold_none.cpp)
     set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
+    set(koch_png_writing_source ${program}/png_writing.cpp)
+    set(koch_png_library ON)
 endif()
 
 # The Debian package, for the Linux program.
