@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
                           on_terminal ? terminal::stderr_rewrite() : terminal::rewrite::cursor_up,
                           terminal::stderr_columns);
     if (on_terminal) {
-        meter.announce();
         meter.start(steady_seconds());
         drawing = &meter;
         painting::on_drawn = on_drawn;
