@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "console_hold.h"
 #include "coord.h"
+#include "depth_input.h"
 #include "fractal_printer.h"
 #include "graphics.h"
 #include "mouse.h"
@@ -47,19 +48,21 @@ public:
 
 int main(int argc, char** argv) {
     process_start::prepare();
-    if (command_line::answer(argc, argv, std::cout))
-        return 0;
+    if (const command_line::request asked = command_line::read(argc, argv, std::cout, std::cerr);
+        asked.status)
+        return *asked.status;
     messages_printer print;
     print("vvedite glubinu fractala (luchshe ~5)");
-    int n_rec;
-    if (!(std::cin >> n_rec)) {
+    const depth_input::depth typed = depth_input::read(std::cin, max_depth);
+    if (typed.what == depth_input::depth::kind::none) {
         std::cerr << "koch: the depth must be a whole number" << std::endl;
         return console_hold::failure(2);
     }
-    if (n_rec > max_depth) {
+    if (typed.what == depth_input::depth::kind::above_bound) {
         std::cerr << "koch: the depth must be at most " << max_depth << std::endl;
         return console_hold::failure(2);
     }
+    const int n_rec = typed.value;
 
     // A window that does not open ends the process inside the constructor, with status 1.
     console_hold::failure_on_exit(true);
