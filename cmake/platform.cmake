@@ -6,7 +6,7 @@
 #   koch_waits_dir         the program thread's waits and drawing turn: graphics/native (the
 #                          window has a thread of its own) or graphics/web (the page's one thread)
 #   koch_window_sources    the window platform's sources, and koch_window_libraries its libraries
-#   koch_terminal_source, koch_speed_source, koch_process_start_source,
+#   koch_terminal_source, koch_help_source, koch_speed_source, koch_process_start_source,
 #   koch_console_hold_source, koch_small_blocks_source, koch_png_writing_source
 #                          the program's seams
 #   koch_png_library       whether the program links libpng (the PNG writer of --save)
@@ -74,6 +74,7 @@ endif()
 set(program ${PROJECT_SOURCE_DIR}/src)
 if(koch_platform STREQUAL "web")
     set(koch_terminal_source ${program}/terminal_web.cpp)
+    set(koch_help_source ${program}/command_line_posix.cpp)
     set(koch_speed_source ${program}/drawing_speed_web.cpp)
     set(koch_process_start_source ${program}/process_start_web.cpp)
     set(koch_console_hold_source ${program}/console_hold_none.cpp)
@@ -83,6 +84,7 @@ if(koch_platform STREQUAL "web")
     set(koch_png_library OFF)
 elseif(koch_platform STREQUAL "sdl-windows")
     set(koch_terminal_source ${program}/terminal_windows.cpp)
+    set(koch_help_source ${program}/command_line_windows.cpp)
     set(koch_speed_source ${program}/drawing_speed_native.cpp)
     set(koch_process_start_source ${program}/process_start_windows.cpp)
     set(koch_console_hold_source ${program}/console_hold_windows.cpp)
@@ -91,9 +93,10 @@ elseif(koch_platform STREQUAL "sdl-windows")
     set(koch_png_library ON)
 else()
     set(koch_terminal_source ${program}/terminal_posix.cpp)
+    set(koch_help_source ${program}/command_line_posix.cpp)
     set(koch_speed_source ${program}/drawing_speed_native.cpp)
     set(koch_process_start_source ${program}/process_start_posix.cpp)
-    set(koch_console_hold_source ${program}/console_hold_none.cpp)
+    set(koch_console_hold_source ${program}/console_hold_posix.cpp)
     set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
     set(koch_png_writing_source ${program}/png_writing.cpp)
     set(koch_png_library ON)

@@ -122,10 +122,11 @@ check_page() {
 
 # The files that the package installs, as dpkg-deb lists them.
 package_files=$'/usr/bin/koch\n/usr/share/man/man1/koch.1\n/usr/share/applications/koch.desktop
-/usr/share/icons/hicolor/scalable/apps/koch.svg\n/usr/share/doc/koch/copyright'
+/usr/share/icons/hicolor/scalable/apps/koch.svg\n/usr/share/doc/koch/copyright
+/usr/share/doc/koch/README.md'
 
 # The package's name, version and dependencies (Debian's SDL2 runtime among them) and its files:
-# the program stripped, the manual page, desktop entry, icon and license, and nothing else.
+# the program stripped, the manual page, desktop entry, icon, license and README, and nothing else.
 check_deb() {
     local field
     for field in "Package: koch" "Version: $version" "Architecture: $(dpkg --print-architecture)"; do

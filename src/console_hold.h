@@ -1,8 +1,10 @@
 // A console that exists for the program alone closes when the program ends: on Windows, one that
-// the system made because the program was started from Explorer or a shortcut. A failure's
-// message would vanish with it unread, so there the program asks for Enter before it ends with
-// an error status. Started from a command prompt or a terminal, it ends at once.
-// (console_hold_windows.cpp or console_hold_none.cpp, one of which is built.)
+// the system made because the program was started from Explorer or a shortcut; elsewhere, the
+// terminal that a terminal emulator opened for it from the desktop entry. A failure's message
+// would vanish with it unread, so there the program asks for Enter before it ends with an error
+// status. Started from a command prompt, a shell, a pipe or a script, it ends at once.
+// (console_hold_windows.cpp, console_hold_posix.cpp or console_hold_none.cpp, one of which is
+// built.)
 #ifndef KOCH_SRC_CONSOLE_HOLD_H
 #define KOCH_SRC_CONSOLE_HOLD_H
 

@@ -1,5 +1,4 @@
-// Where the console belongs to the terminal or the shell that opened it, not to the program,
-// nothing is held.
+// The page's console box stays with the page: nothing is held.
 #include "console_hold.h"
 
 int console_hold::failure(int status) {

@@ -1,5 +1,6 @@
 #include "progress.h"
 
-// Measured in headless Chromium, the page presenting as the curve grows: depth 12 in 1.9 s
-// (4,194,304 pieces) and depth 13 in 5.4 s (16,777,216 pieces), on a busy 8-core machine.
-const double progress::seconds_per_piece = 0.4e-6;
+// The browser first runs the page's code from a quick baseline compile and swaps in the
+// optimised code while the draw runs, so the speed is timed only from the second half second
+// on, and over a longer span, since the draw gives the page a turn every 25 ms.
+const progress::forecast_timing progress::drawing_speed = {0.5, 1.0};

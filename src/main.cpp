@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "console_hold.h"
 #include "coord.h"
+#include "depth_input.h"
 #include "fractal_printer.h"
 #include "graphics.h"
 #include "mouse.h"
@@ -49,8 +50,9 @@ public:
 
 int main(int argc, char** argv) {
     process_start::prepare();
-    if (command_line::answer(argc, argv, std::cout))
-        return 0;
+    if (const command_line::request asked = command_line::read(argc, argv, std::cout, std::cerr);
+        asked.status)
+        return *asked.status;
     // The file of --save is refused before the dialogue, so that no curve is drawn for nothing.
     const command_line::save_option save = command_line::save(argc, argv);
     if (save.given && save.file.empty()) {
@@ -67,15 +69,16 @@ int main(int argc, char** argv) {
     }
     messages_printer print;
     print("vvedite glubinu fractala (luchshe ~5)");
-    int n_rec;
-    if (!(std::cin >> n_rec)) {
+    const depth_input::depth typed = depth_input::read(std::cin, max_depth);
+    if (typed.what == depth_input::depth::kind::none) {
         std::cerr << "koch: the depth must be a whole number" << std::endl;
         return console_hold::failure(2);
     }
-    if (n_rec > max_depth) {
+    if (typed.what == depth_input::depth::kind::above_bound) {
         std::cerr << "koch: the depth must be at most " << max_depth << std::endl;
         return console_hold::failure(2);
     }
+    const int n_rec = typed.value;
 
     // A window that does not open ends the process inside the constructor, with status 1.
     console_hold::failure_on_exit(true);
@@ -95,7 +98,6 @@ int main(int argc, char** argv) {
                           on_terminal ? terminal::stderr_rewrite() : terminal::rewrite::cursor_up,
                           terminal::stderr_columns);
     if (on_terminal) {
-        meter.announce();
         meter.start(steady_seconds());
         drawing = &meter;
         painting::on_drawn = on_drawn;

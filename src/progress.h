@@ -7,18 +7,27 @@
 #include "terminal.h"
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 
 namespace progress {
 
-// The drawing speed measured for the program on this platform, for the forecast before a draw
-// (drawing_speed_native.cpp or drawing_speed_web.cpp, one of which is built).
-extern const double seconds_per_piece;
-// The line shows once a draw has run this long, and changes at most this often.
+// The forecast times the draw itself, on the machine as it is then: the pieces drawn from
+// `settle` seconds into the draw, when the first pieces' start-up costs are behind it, to
+// `settle + span` seconds give the speed of the rest.
+struct forecast_timing {
+    double settle;
+    double span;
+};
+// The timing for this platform (drawing_speed_native.cpp or drawing_speed_web.cpp, one of which
+// is built).
+extern const forecast_timing drawing_speed;
+// The line shows once a draw has run this long (and its forecast is made), and changes at most
+// this often.
 constexpr double first_show = 1.0;
 constexpr double interval = 0.25;
-// A draw forecast to take longer than this is announced before it starts.
+// A draw forecast to take longer than this is announced as soon as the forecast is made.
 constexpr double long_draw = 60.0;
 
 // "1,234,567" for counts up to 10^15, "2.7e+601" beyond; the count is given by its base-10
@@ -29,6 +38,10 @@ std::string duration_text(double log10_seconds);
 
 // Columns assumed for a terminal that does not tell its width.
 constexpr int usual_columns = 80;
+
+// `text` broken at its spaces into lines that leave the last of `columns` columns free, each
+// ended by an end of line; a word longer than a line is cut.
+std::string wrapped(const std::string& text, int columns);
 
 // The progress line for a terminal of `columns` columns: the longest of its forms, from every
 // figure in full down to the share alone, that leaves the last column free, so that no
@@ -41,24 +54,34 @@ public:
     // be a terminal, rewriting the line as `how` says; `columns` tells the terminal's width
     // at each update (0: not known), so that a resized terminal gets lines that fit it.
     meter(int depth, std::size_t points, std::ostream& out,
-          terminal::rewrite how = terminal::rewrite::cursor_up, int (*columns)() = nullptr);
+          terminal::rewrite how = terminal::rewrite::cursor_up, int (*columns)() = nullptr,
+          forecast_timing timing = drawing_speed);
 
-    // Before the draw: the forecast line, when the draw will take longer than long_draw.
-    void announce();
     void start(double now);
-    // `drawn` pieces so far, at `now`: shows or updates the line when it is due.
+    // `drawn` pieces so far, at `now`: makes the forecast when it is due (announcing a draw
+    // forecast at more than long_draw), and shows or updates the line when it is due.
     void drawn(unsigned long long drawn, double now);
     // The draw is done: a line that was shown is brought to the whole count.
     void finish(double now);
 
+    // The whole draw's time forecast, in seconds, as a base-10 logarithm, once it is made.
+    std::optional<double> log10_forecast() const { return m_log10_forecast; }
+
 private:
+    void forecast(unsigned long long drawn, double now);
     void show(double log10_drawn, double now, bool last);
 
     std::ostream& m_out;
     terminal::rewrite m_how;
     int (*m_columns)();
+    forecast_timing m_timing;
     int m_depth;
     double m_log10_total; // -inf: nothing to draw
+    // The first report from m_timing.settle on, from which the speed is timed.
+    bool m_marked = false;
+    double m_mark_time = 0;
+    unsigned long long m_mark_drawn = 0;
+    std::optional<double> m_log10_forecast;
     double m_start = 0;
     double m_last_show = 0;
     bool m_shown = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,8 +43,16 @@ TEST_F(dialogue, the_progress_line_keeps_to_one_row_of_the_terminal) {
         const terminal_screen::screen shown =
             terminal_screen::after(run.proc().stderr_text(), columns, 24);
         ASSERT_EQ(shown.error, "");
-        ASSERT_EQ(shown.rows.size(), 1u) << joined(shown.rows);
-        const std::string& row = shown.rows[0];
+        // A machine slow enough to take more than a minute gets the forecast above the line,
+        // broken at words into rows of its own.
+        std::vector<std::string> rows = shown.rows;
+        const auto forecast_end = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+            return r.size() >= 4 && r.compare(r.size() - 4, 4, "draw") == 0;
+        });
+        if (forecast_end != rows.end())
+            rows.erase(rows.begin(), forecast_end + 1);
+        ASSERT_EQ(rows.size(), 1u) << joined(shown.rows);
+        const std::string& row = rows[0];
         EXPECT_EQ(row.rfind("koch: ", 0), 0u) << row;
         EXPECT_NE(row.find(" %"), std::string::npos) << row;
         EXPECT_LT(row.size(), columns) << row;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -76,18 +78,107 @@ TEST(progress_line, takes_the_longest_form_that_fits_the_terminal) {
     }
 }
 
-// The longest figures: a finished draw's last line, and one that would take astronomically long.
+// Every figure of a line, as a person would read it: no "nan", "inf" or "?" in any spelling,
+// and the shape of one of the forms.
+testing::AssertionResult reads_well(const std::string& line) {
+    static const std::regex form("(koch: )?[0-9]+\\.[0-9] %( of depth [0-9]+)?"
+                                 "(, ([0-9]{1,3}(,[0-9]{3})*|[1-9]\\.[0-9]e\\+[0-9]+) of "
+                                 "([0-9]{1,3}(,[0-9]{3})*|[1-9]\\.[0-9]e\\+[0-9]+) pieces)?"
+                                 "(, [^,]+ spent)?(, (about )?([^,]+ left|done))?");
+    static const std::regex duration("[0-9]+\\.[0-9] (s|hours|days|years)|[0-9]+ min [0-5][0-9] s|"
+                                     "[1-9]\\.[0-9]e\\+[0-9]+ years");
+    std::string lower = line;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* bad : {"nan", "inf", "?", "#", "e+-"})
+        if (lower.find(bad) != std::string::npos)
+            return testing::AssertionFailure() << "\"" << bad << "\" in: " << line;
+    std::smatch parts;
+    if (!std::regex_match(line, parts, form))
+        return testing::AssertionFailure() << "not a progress line: " << line;
+    for (const std::string& tail : {std::string(" spent"), std::string(" left")}) {
+        const std::size_t end = line.find(tail);
+        if (end == std::string::npos)
+            continue;
+        std::size_t begin = line.rfind(", ", end);
+        begin = line.compare(begin, 8, ", about ") == 0 ? begin + 8 : begin + 2;
+        if (!std::regex_match(line.substr(begin, end - begin), duration))
+            return testing::AssertionFailure() << "not a duration in: " << line;
+    }
+    return testing::AssertionSuccess();
+}
+
+// The longest figures: a finished draw's last line, and one that would take astronomically long
+// (at great depths the share drawn is far below the smallest double).
 TEST(progress_line, long_figures_still_fit_narrow_terminals) {
     for (int columns : {80, 40}) {
         const std::string done = progress::line_text(16, 9, 9, 3725, columns);
         EXPECT_LT(done.size(), static_cast<std::size_t>(columns)) << done;
         EXPECT_NE(done.find("done"), std::string::npos) << done;
+        EXPECT_TRUE(reads_well(done));
         const std::string forever =
             progress::line_text(1000, 20, 999 * std::log10(4.0), 60, columns);
         EXPECT_LT(forever.size(), static_cast<std::size_t>(columns)) << forever;
-        EXPECT_NE(forever.find("years left"), std::string::npos) << forever;
+        EXPECT_TRUE(reads_well(forever));
+    }
+    EXPECT_EQ(progress::line_text(1000, 20, 999 * std::log10(4.0), 60, 200),
+              "koch: 0.0 % of depth 1000, 1.0e+20 of 2.9e+601 pieces, 1 min 00 s spent, about "
+              "5.5e+575 years left");
+}
+
+int wide_terminal() {
+    return 200;
+}
+
+// A draw at a steady 70 ns a piece, reported every 2^20 pieces as far as 3 s into it or to its
+// end, then finished, at every depth up to the bound and for generators of 2 to 17 points: the
+// forecast and every line written read well, and the forecast is the draw's time.
+TEST(progress_line, every_figure_is_finite_at_every_depth) {
+    static const std::regex forecast_form(
+        "koch: depth [0-9]+ draws ([0-9]{1,3}(,[0-9]{3})*|[1-9]\\.[0-9]e\\+[0-9]+) pieces, "
+        "which takes about [^;]+; closing the window stops the draw");
+    const double per_piece = 70e-9;
+    for (std::size_t points : {2u, 3u, 5u, 17u}) {
+        for (int depth = 1; depth <= 1000; ++depth) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + ", " + std::to_string(points) +
+                         " points");
+            std::ostringstream out;
+            progress::meter meter(depth, points, out, terminal::rewrite::cursor_up, wide_terminal);
+            const double log10_total = (depth - 1) * std::log10(points - 1.0);
+            const double total = std::pow(10.0, std::min(log10_total, 18.0));
+            meter.start(0);
+            double drawn = 1 << 20;
+            for (; drawn < total && drawn * per_piece < 3; drawn += 1 << 20)
+                meter.drawn(static_cast<unsigned long long>(drawn), drawn * per_piece);
+            meter.finish(drawn * per_piece);
+
+            std::istringstream lines(out.str());
+            std::string line;
+            while (std::getline(lines, line)) {
+                if (line.rfind("koch: depth ", 0) == 0) {
+                    ASSERT_TRUE(std::regex_match(line, forecast_form)) << line;
+                    const std::size_t about = line.find("about ") + 6;
+                    line = "koch: 0.0 %, " + line.substr(about, line.find(';') - about) + " left";
+                } else {
+                    const std::size_t up = line.rfind('\r');
+                    if (up != std::string::npos)
+                        line.erase(0, up + 1);
+                    ASSERT_GE(line.size(), 3u);
+                    ASSERT_EQ(line.substr(line.size() - 3), "\033[K");
+                    line.resize(line.size() - 3);
+                }
+                ASSERT_TRUE(reads_well(line));
+            }
+            if (log10_total + std::log10(per_piece) > 1) {
+                ASSERT_TRUE(meter.log10_forecast());
+                EXPECT_NEAR(*meter.log10_forecast(), log10_total + std::log10(per_piece), 1e-3);
+            }
+        }
     }
 }
+
+// The speed is timed from 0.2 s into the draw over half a second.
+const progress::forecast_timing timing{0.2, 0.5};
 
 // Depth 14 with the five-point generator: 4^13 = 67,108,864 pieces, on a terminal whose width
 // the test sets.
@@ -96,7 +187,7 @@ protected:
     static int told_columns() { return columns; }
     static inline int columns = 200;
     std::ostringstream out;
-    progress::meter meter{14, 5, out, terminal::rewrite::cursor_up, told_columns};
+    progress::meter meter{14, 5, out, terminal::rewrite::cursor_up, told_columns, timing};
     static constexpr unsigned long long total = 67108864;
     void SetUp() override { columns = 200; }
 };
@@ -126,6 +217,7 @@ TEST_F(meter_test, shows_after_a_second_and_updates_a_few_times_a_second) {
 // does not tell its width is taken as 80 columns wide.
 TEST_F(meter_test, each_update_fits_the_terminal_as_it_is_then) {
     meter.start(0);
+    meter.drawn(4096, 0.5);
     columns = 40;
     meter.drawn(total / 4, 1);
     columns = 0;
@@ -142,8 +234,9 @@ TEST_F(meter_test, each_update_fits_the_terminal_as_it_is_then) {
 // blanked where a longer one stood, and ended only by the last update.
 TEST_F(meter_test, without_escapes_the_line_is_rewritten_after_a_carriage_return) {
     columns = 40;
-    progress::meter plain{14, 5, out, terminal::rewrite::carriage_return, told_columns};
+    progress::meter plain{14, 5, out, terminal::rewrite::carriage_return, told_columns, timing};
     plain.start(0);
+    plain.drawn(4096, 0.5);
     plain.drawn(total / 4, 1);
     plain.drawn(total / 2, 200);
     plain.finish(201);
@@ -155,39 +248,76 @@ TEST_F(meter_test, without_escapes_the_line_is_rewritten_after_a_carriage_return
 }
 
 TEST_F(meter_test, a_short_draw_prints_nothing) {
-    meter.announce();
     meter.start(5);
     meter.drawn(total, 5.9);
     meter.finish(5.95);
     EXPECT_EQ(out.str(), "");
 }
 
+// The forecast's text for a draw at a steady 30 ns a piece, timed from 0.2 s to 0.75 s, on a
+// terminal of `columns`.
+std::string forecast_at(int depth, std::size_t points, int columns) {
+    static int told;
+    told = columns;
+    std::ostringstream out;
+    progress::meter meter(
+        depth, points, out, terminal::rewrite::cursor_up, [] { return told; }, timing);
+    const double log10_total = depth < 1 ? -1 : (depth - 1) * std::log10(points - 1.0);
+    meter.start(0);
+    for (double at : {0.1, 0.2, 0.5, 0.75}) {
+        const double drawn = at / 30e-9;
+        if (std::log10(drawn) < log10_total)
+            meter.drawn(static_cast<unsigned long long>(drawn), at);
+    }
+    return out.str();
+}
+
 struct forecast_case {
     int depth;
     std::size_t points;
-    const char* line; // empty: no forecast
+    int columns;
+    const char* text; // empty: no forecast
 };
 
-// A draw forecast at more than a minute is announced: 4^15 pieces take about 32 s, 4^16 about
-// 2 minutes; a generator that divides into nothing draws nothing, however deep.
+// A draw forecast at more than a minute is announced once its speed is timed, broken at words
+// to the terminal's width: 4^15 pieces take about 32 s, 4^16 about 2 minutes; a generator that
+// divides into nothing draws nothing, however deep.
 TEST(progress_forecast, announces_only_a_draw_of_more_than_a_minute) {
     const forecast_case cases[] = {
-        {16, 5, ""},
-        {17, 5,
+        {16, 5, 200, ""},
+        {17, 5, 200,
          "koch: depth 17 draws 4,294,967,296 pieces, which takes about 2 min 08 s; closing the "
          "window stops the draw\n"},
-        {1000, 5,
-         "koch: depth 1000 draws 2.9e+601 pieces, which takes about 2.7e+586 years; closing the "
-         "window stops the draw\n"},
-        {1000, 2, ""},
-        {1000, 1, ""},
-        {0, 5, ""},
+        {17, 5, 80,
+         "koch: depth 17 draws 4,294,967,296 pieces, which takes about 2 min 08 s;\n"
+         "closing the window stops the draw\n"},
+        {1000, 5, 40,
+         "koch: depth 1000 draws 2.9e+601 pieces,\n"
+         "which takes about 2.7e+586 years;\n"
+         "closing the window stops the draw\n"},
+        {1000, 2, 80, ""},
+        {1000, 1, 80, ""},
+        {0, 5, 80, ""},
     };
-    for (const forecast_case& c : cases) {
-        std::ostringstream out;
-        progress::meter(c.depth, c.points, out).announce();
-        EXPECT_EQ(out.str(), c.line) << "depth " << c.depth << ", " << c.points << " points";
-    }
+    for (const forecast_case& c : cases)
+        EXPECT_EQ(forecast_at(c.depth, c.points, c.columns), c.text)
+            << "depth " << c.depth << ", " << c.points << " points, " << c.columns << " columns";
+}
+
+struct wrap_case {
+    const char* text;
+    int columns;
+    const char* lines;
+};
+
+TEST(progress_forecast, lines_break_at_words_and_only_a_word_too_long_is_cut) {
+    const wrap_case cases[] = {
+        {"one two three", 80, "one two three\n"},  {"one two three", 9, "one two\nthree\n"},
+        {"one two three", 8, "one two\nthree\n"},  {"one two three", 7, "one\ntwo\nthree\n"},
+        {"abcdefghij k", 5, "abcd\nefgh\nij k\n"}, {"a", 0, "a\n"},
+    };
+    for (const wrap_case& c : cases)
+        EXPECT_EQ(progress::wrapped(c.text, c.columns), c.lines) << c.columns << " columns";
 }
 
 } // namespace

@@ -116,9 +116,11 @@ TEST_F(console_test, the_rewrite_chosen_leaves_one_line_and_no_escape_shown) {
     tried = m_out;
     console_stream buffer(m_out);
     std::ostream out(&buffer);
-    progress::meter meter(14, 5, out, how, tried_columns);
+    // Its speed timed from 0.2 s on, at a pace that forecasts no long draw.
+    progress::meter meter(14, 5, out, how, tried_columns, {0.2, 0.5});
     const unsigned long long total = 67108864;
     meter.start(0);
+    meter.drawn(4096, 0.2);
     meter.drawn(total / 4, 1);
     meter.drawn(total / 2, 200);
     meter.finish(201);
