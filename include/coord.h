@@ -71,9 +71,11 @@ template <class arithmetic> std::int32_t truncated_difference(float x, float x1)
 } // namespace detail
 
 // The direction key of the segment a -> b: the coordinates taken in single precision, their
-// differences formed at extended precision and truncated toward zero.
+// differences formed at extended precision and truncated toward zero. Always inlined into the
+// division: as a call, the Windows calling convention returns the key through memory and makes
+// the callee save two vector registers, which cost the Windows build several per cent of a draw.
 template <class arithmetic = extended::engine>
-direction_key direction_of(const coord& a, const coord& b) {
+[[gnu::always_inline]] inline direction_key direction_of(const coord& a, const coord& b) {
     const float x = static_cast<float>(a.first);
     const float x1 = static_cast<float>(b.first);
     const float y = static_cast<float>(a.second);

@@ -32,6 +32,15 @@ inline std::size_t class_of(std::size_t size) {
     return (size - 1) / granule;
 }
 
+// A request that no list serves, of class c. Out of line, so that the requests a list serves
+// save no registers for it.
+[[gnu::noinline]] void* allocate_new(std::size_t size, std::size_t c) {
+    if (c >= classes)
+        return allocate(size == 0 ? 1 : size);
+    // Every block of a class has the class's full size, whichever request made it.
+    return allocate((c + 1) * granule);
+}
+
 } // namespace
 
 void release(lists& l) {
@@ -48,23 +57,19 @@ void release(lists& l) {
 void* operator new(std::size_t size) {
     using namespace small_blocks;
     const std::size_t c = class_of(size);
-    if (c >= classes)
-        return allocate(size == 0 ? 1 : size);
-    if (lists* l = taking())
-        if (block* b = l->heads[c]) {
-            l->heads[c] = b->next;
-            return b;
-        }
-    // Every block of a class has the class's full size, whichever request made it.
-    return allocate((c + 1) * granule);
+    if (c < classes)
+        if (lists* l = taking())
+            if (block* b = l->heads[c]) {
+                l->heads[c] = b->next;
+                return b;
+            }
+    return allocate_new(size, c);
 }
 
 void operator delete(void* p, std::size_t size) noexcept {
     using namespace small_blocks;
-    if (p == nullptr)
-        return;
     const std::size_t c = class_of(size);
-    lists* l = c < classes ? keeping() : nullptr;
+    lists* l = c < classes && p != nullptr ? keeping() : nullptr;
     if (l == nullptr) {
         std::free(p);
         return;

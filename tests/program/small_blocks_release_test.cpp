@@ -1,5 +1,6 @@
-// Blocks kept by a thread go back to the C library when it ends: made here, given back on a
-// thread that then ends, they no longer count as in use.
+// Blocks that a thread gives back stay on its lists while it runs, still in use as the C library
+// counts them, and go back to the C library when it ends: made here, given back on a thread that
+// then ends, they no longer count as in use.
 #include "heap_in_use.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,29 @@
 #include <vector>
 
 namespace {
+
+// The bytes that the C library still counts in use after `count` blocks of `size` bytes were
+// made and given back on the calling thread, beyond those in use before.
+std::size_t kept_after_giving_back(std::size_t count, std::size_t size) {
+    std::vector<void*> blocks;
+    blocks.reserve(count);
+    const std::size_t before = heap::in_use();
+    for (std::size_t i = 0; i < count; ++i)
+        blocks.push_back(::operator new(size));
+    for (void* p : blocks)
+        ::operator delete(p, size);
+    const std::size_t after = heap::in_use();
+    return after > before ? after - before : 0;
+}
+
+// A thread that finds no lists of its own hands every block straight back to the C library.
+TEST(small_blocks, a_running_thread_keeps_the_blocks_it_gives_back) {
+    constexpr std::size_t count = 20000, size = 200;
+    EXPECT_GE(kept_after_giving_back(count, size), count * size) << "on the test's thread";
+    std::size_t kept_there = 0;
+    std::thread([&] { kept_there = kept_after_giving_back(count, size); }).join();
+    EXPECT_GE(kept_there, count * size) << "on a thread of its own";
+}
 
 TEST(small_blocks, a_thread_that_ends_gives_its_blocks_back) {
     constexpr std::size_t count = 20000, size = 200;
