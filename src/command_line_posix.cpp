@@ -26,8 +26,7 @@ const char* const command_line::help_text =
     "be opened (no display); 2 the depth is not a whole number or is above 1000, the\n"
     "command line is refused or FILE.png cannot be written; 3 the display was lost.\n";
 
-const char* const command_line::usage_line =
-    "usage: koch [-h | --help | --version | --save FILE.png]";
+const char* const command_line::usage_line = "usage: koch [-h] [--version] [--save FILE.png]";
 
 bool command_line::asks_help(const char* arg) {
     return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
