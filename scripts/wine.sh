@@ -1,7 +1,8 @@
 # Sourced: wine for the tests of the Windows build.
 #   wine_loader          prints wine's 64-bit loader (Debian keeps it off PATH)
 #   start_private_wine   a private wine prefix in build-windows/wine, made once, its wineserver
-#                        kept running so that each test's program starts quickly
+#                        kept running so that each test's program starts quickly, and a crash
+#                        reported with its backtrace rather than in a dialog
 #   stop_private_wine    ends that wineserver
 wine_loader() {
     local loader files
@@ -44,6 +45,14 @@ start_private_wine() {
     # program has ended.
     if ! "$loader" wineboot </dev/null >/dev/null 2>&1; then
         echo "wine's services did not start" >&2
+        return 1
+    fi
+    # A program that crashes gets wine's debugger, whose crash dialog waits on the X server for a
+    # click that never comes: a test that crashed after its cases would never end. Without the
+    # dialog the debugger prints the backtrace and the program ends with a failing status.
+    if ! "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1; then
+        echo "wine's crash dialog could not be turned off" >&2
         return 1
     fi
 }
