@@ -14,8 +14,7 @@ const char* const command_line::help_text =
     "     right one; a right click ends the generator.\n"
     "  4. The curve is drawn. When \"eto vse, press any key\" shows, a key closes\n"
     "     the window. Closing the window ends the program at any step.\n"
-    "A draw of more than a second shows its progress on standard error when that is\n"
-    "a terminal.\n"
+    "A long draw shows its progress on standard error when that is a terminal.\n"
     "\n"
     "Options:\n"
     "  -h, --help       print this help and exit\n"
@@ -24,9 +23,10 @@ const char* const command_line::help_text =
     "\n"
     "Exit status: 0 after a full run, or when the window is closed; 1 no window can\n"
     "be opened (no display); 2 the depth is not a whole number or is above 1000, the\n"
-    "command line is refused or FILE.png cannot be written; 3 the display was lost.\n";
+    "command line is refused or FILE.png cannot be written; 3 the connection to the\n"
+    "display was lost.\n";
 
-const char* const command_line::usage_line = "usage: koch [-h] [--version] [--save FILE.png]";
+const char* const command_line::usage_line = "usage: koch [-h] [--version] [--save FILE]";
 
 bool command_line::asks_help(const char* arg) {
     return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
