@@ -23,8 +23,8 @@ const char* const command_line::help_text =
     "\n"
     "Exit status: 0 after a full run, or when the window is closed; 1 no window can\n"
     "be opened (no display); 2 the depth is not a whole number or is above 1000, the\n"
-    "command line is refused or FILE.png cannot be written; 3 the connection to the\n"
-    "display was lost.\n";
+    "command line is refused or FILE.png cannot be written;\n"
+    "3 the connection to the display was lost.\n";
 
 const char* const command_line::usage_line = "usage: koch [-h] [--version] [--save FILE]";
 
