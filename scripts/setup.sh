@@ -30,8 +30,9 @@ bench) packages+=("${x_driving[@]}" "${bench_only[@]}" "${browser_bench[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 # CPack's Debian packages read their dependencies through dpkg-shlibdeps, which finds the ELF
-# files with file(1).
-release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils) ;;
+# files with file(1); lintian and desktop-file-validate check the package and its menu entry.
+release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils lintian
+    desktop-file-utils) ;;
 # The page is built with emscripten alone: no SDL, no native compiler beyond CMake's needs.
 web) packages=(cmake make emscripten) ;;
 web-test) packages=(cmake make emscripten chromium chromium-driver python3-selenium) ;;
