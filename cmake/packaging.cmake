@@ -22,6 +22,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_GENERATOR DEB)
 
+# The icon at each size of the desktops' icon theme, each drawn for its size, beside the scalable
+# one that the install rules put there.
+set(koch_icon_pictures "")
+foreach(size ${KOCH_ICON_SIZES})
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/koch.png)
+    koch_icon_picture(${size} ${png})
+    list(APPEND koch_icon_pictures ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(koch_icons ALL DEPENDS ${koch_icon_pictures})
+
 # A package without a Debian revision is Debian's own kind, whose changelog.gz is in Debian's
 # format: one entry for this version, dated by SOURCE_DATE_EPOCH when a release sets it.
 string(TIMESTAMP koch_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)

@@ -136,9 +136,13 @@ check_page() {
 package_files=$'/usr/bin/koch\n/usr/share/man/man1/koch.1.gz\n/usr/share/applications/koch.desktop
 /usr/share/icons/hicolor/scalable/apps/koch.svg\n/usr/share/doc/koch/copyright
 /usr/share/doc/koch/changelog.gz'
+for size in 16 24 32 48 256; do
+    package_files+=$'\n'"/usr/share/icons/hicolor/${size}x$size/apps/koch.png"
+done
 
 # The package's name, version and dependencies (Debian's SDL2 runtime among them) and its files:
-# the program stripped, the manual page, desktop entry, icon and license, and nothing else.
+# the program stripped, the manual page, desktop entry, icons, license and changelog, and nothing
+# else.
 check_deb() {
     local field
     for field in "Package: koch" "Version: $version" "Architecture: $(dpkg --print-architecture)"; do

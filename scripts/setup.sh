@@ -18,7 +18,8 @@ purpose=${1:-run}
 # so it needs what they need; the fuzzer needs clang. The window-move tests run a window manager
 # (openbox) on their Xvfb, as half the soak run's sessions do; the progress line's test reads a
 # terminal's screen back through tmux.
-packages=(build-essential cmake libsdl2-dev)
+# The program's icon is drawn from its SVG drawings at build time (rsvg-convert, icotool).
+packages=(build-essential cmake libsdl2-dev librsvg2-bin icoutils)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
 # The benchmark of the draw in the browser against the native one.
@@ -40,10 +41,6 @@ web-test) packages=(cmake make emscripten chromium chromium-driver python3-selen
     echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release|web|web-test" >&2
     exit 2
     ;;
-esac
-# koch.exe's icon is drawn from the SVG at build time.
-case "$purpose" in
-windows | windows-test) packages+=(librsvg2-bin icoutils) ;;
 esac
 
 missing=()
