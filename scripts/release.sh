@@ -29,8 +29,11 @@ if [ -z "$version" ]; then
     echo "release: no project version in $build/CMakeCache.txt" >&2
     exit 1
 fi
-rm -rf dist
-mkdir dist
+# KOCH_DIST: another folder for the archives (the release check's rebuild).
+dist=${KOCH_DIST:-dist}
+rm -rf "$dist"
+mkdir -p "$dist"
+dist=$(cd "$dist" && pwd)
 
 # Text files for Windows users end their lines in CR LF.
 crlf() { sed 's/\r*$/\r/' "$@"; }
@@ -55,7 +58,7 @@ make_windows_zip() {
         touch -d "@$SOURCE_DATE_EPOCH" "${files[@]}"
         zip -q -X "../koch-$version-windows-x86_64.zip" "${files[@]}"
     )
-    mv "$build/koch-$version-windows-x86_64.zip" dist/
+    mv "$build/koch-$version-windows-x86_64.zip" "$dist/"
 }
 
 make_deb() {
@@ -63,7 +66,8 @@ make_deb() {
     local name
     name=koch_${version}_$(dpkg --print-architecture).deb
     rm -rf "$build/package"
-    if ! (cd "$build" && cpack -G DEB -B package >cpack.log 2>&1); then
+    # CPack makes the package's directories with the umask's modes.
+    if ! (cd "$build" && umask 022 && cpack -G DEB -B package >cpack.log 2>&1); then
         cat "$build/cpack.log" >&2
         return 1
     fi
@@ -71,23 +75,23 @@ make_deb() {
         echo "release: CPack made no $name (see $build/package)" >&2
         return 1
     fi
-    mv "$build/package/$name" dist/
+    mv "$build/package/$name" "$dist/"
 }
 
 make_web_page() {
     bash scripts/web.sh
-    cp build-web/koch.html "dist/koch-$version.html"
+    cp build-web/koch.html "$dist/koch-$version.html"
 }
 
 # One maker per artefact, each leaving its file in dist/; the checksums cover whatever is there.
-echo "Making dist/ for koch $version"
+echo "Making $dist for koch $version"
 make_windows_zip
 make_deb
 make_web_page
 # The exe's sum too, for a check of koch.exe once it is out of the zip.
 {
-    (cd dist && sha256sum -- *)
+    (cd "$dist" && sha256sum -- *)
     (cd "$build/windows" && sha256sum koch.exe)
 } | sort -k2 >"$build/SHA256SUMS"
-mv "$build/SHA256SUMS" dist/
-ls -l dist
+mv "$build/SHA256SUMS" "$dist/"
+ls -l "$dist"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the archives that scripts/release.sh left in dist/.
-#   scripts/release_check.sh           sums, zip, imports, resources, deb, lint, page, install
+#   scripts/release_check.sh           sums, zip, imports, resources, deb, lint, page, rebuild,
+#                                      install
 #   scripts/release_check.sh CHECK...  those checks alone; `resources` checks the icon, version
 #                                      information and manifest inside koch.exe
 # The install check puts the package on this machine with apt-get, runs the installed program's
@@ -175,6 +176,31 @@ check_lint() {
     [ -z "$findings" ] || fail "desktop-file-validate on koch.desktop:"$'\n'"$findings"
 }
 
+# The same commit gives the same bytes: the archives made again, later and under another umask,
+# from the same builds, are the same files with the same sums (a time stamp or a mode taken from
+# the build's moment or machine would differ); and no artefact holds the path of this clone (a
+# clone elsewhere would differ). The programs themselves are not compiled again: what the
+# compilers could take from the moment, __DATE__ and the like, the package's -Wdate-time refuses.
+check_rebuild() {
+    local again=$scratch/again f
+    # The zip's times have a resolution of two seconds.
+    sleep 2
+    (umask 077 && KOCH_DIST=$again bash scripts/release.sh >"$scratch/rebuild.log" 2>&1) || {
+        cat "$scratch/rebuild.log" >&2
+        fail "scripts/release.sh did not make the archives again"
+    }
+    for f in dist/*; do
+        cmp -s "$f" "$again/${f#dist/}" || fail "${f#dist/} made again differs from the first"
+    done
+    mkdir -p "$scratch/paths"
+    dpkg-deb -x "$deb_file" "$scratch/paths"
+    find "$scratch/paths" -name '*.gz' -exec gunzip {} +
+    local leaks
+    leaks=$( (grep -l -r -F "$PWD" "$scratch/paths" "$(unzipped_exe)" "$page_file" || true) |
+        sed "s|^$scratch/paths||")
+    [ -z "$leaks" ] || fail "files that hold the clone's path $PWD: $(words "$leaks")"
+}
+
 # The installed program's end-to-end tests: the version and the dialogue through the window, from
 # /usr/bin/koch. The release preset's build has them (the test command has built it already).
 build_installed_tests() {
@@ -233,13 +259,13 @@ remove_package() {
 }
 
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb lint page install)
+[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb lint page rebuild install)
 status=0
 for check in "${checks[@]}"; do
     case "$check" in
-    sums | zip | imports | resources | deb | lint | page | install) ;;
+    sums | zip | imports | resources | deb | lint | page | rebuild | install) ;;
     *)
-        echo "release check: no check '$check' (sums zip imports resources deb lint page install)" >&2
+        echo "release check: no check '$check' (sums zip imports resources deb lint page rebuild install)" >&2
         exit 2
         ;;
     esac
