@@ -189,9 +189,11 @@ check_rebuild() {
         cat "$scratch/rebuild.log" >&2
         fail "scripts/release.sh did not make the archives again"
     }
+    local differ=""
     for f in dist/*; do
-        cmp -s "$f" "$again/${f#dist/}" || fail "${f#dist/} made again differs from the first"
+        cmp -s "$f" "$again/${f#dist/}" || differ+=" ${f#dist/}"
     done
+    [ -z "$differ" ] || fail "the archives made again differ from the first:$differ"
     mkdir -p "$scratch/paths"
     dpkg-deb -x "$deb_file" "$scratch/paths"
     find "$scratch/paths" -name '*.gz' -exec gunzip {} +
