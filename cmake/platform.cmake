@@ -6,6 +6,8 @@
 #   koch_waits_dir         the program thread's waits and drawing turn: graphics/native (the
 #                          window has a thread of its own) or graphics/web (the page's one thread)
 #   koch_window_sources    the window platform's sources, and koch_window_libraries its libraries
+#   koch_window_icon_pixels  whether the window sets its icon from pixels built into the program
+#                          (where the program file's own icon does not serve)
 #   koch_terminal_source, koch_help_source, koch_speed_source, koch_process_start_source,
 #   koch_console_hold_source, koch_small_blocks_source, koch_png_writing_source
 #                          the program's seams
@@ -45,6 +47,7 @@ if(koch_platform STREQUAL "web")
         ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp
         ${graphics}/web/page_bridge.cpp)
     set(koch_window_libraries "")
+    set(koch_window_icon_pixels OFF)
 else()
     set(koch_waits_dir ${graphics}/native)
     # The SDL window; what SDL leaves to the system comes in four seams: finding the display,
@@ -57,17 +60,21 @@ else()
         # A write to a closed connection raises no signal there.
         list(APPEND koch_window_sources ${graphics}/sdl/display_probe_windows.cpp
             ${graphics}/sdl/broken_pipe_none.cpp ${graphics}/sdl/x11_watch_none.cpp
-            ${graphics}/sdl/pointer_place_windows.cpp)
+            ${graphics}/sdl/pointer_place_windows.cpp ${graphics}/sdl/window_icon_none.cpp)
+        # The window takes the executable's own icon.
+        set(koch_window_icon_pixels OFF)
     elseif(koch_platform STREQUAL "sdl-x11")
         list(APPEND koch_window_sources ${graphics}/sdl/display_probe_posix.cpp
             ${graphics}/sdl/broken_pipe_posix.cpp ${graphics}/sdl/x11_watch.cpp
-            ${graphics}/sdl/pointer_place_x11.cpp)
+            ${graphics}/sdl/pointer_place_x11.cpp ${graphics}/sdl/window_icon_set.cpp)
         set(koch_window_libraries X11::X11)
+        set(koch_window_icon_pixels ON)
     else()
         # Another POSIX system's window system (Wayland, macOS): SDL's own events only.
         list(APPEND koch_window_sources ${graphics}/sdl/display_probe_posix.cpp
             ${graphics}/sdl/broken_pipe_posix.cpp ${graphics}/sdl/x11_watch_none.cpp
-            ${graphics}/sdl/pointer_place_none.cpp)
+            ${graphics}/sdl/pointer_place_none.cpp ${graphics}/sdl/window_icon_set.cpp)
+        set(koch_window_icon_pixels ON)
     endif()
 endif()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the archives that scripts/release.sh left in dist/.
-#   scripts/release_check.sh           sums, zip, imports, resources, deb, page, install
+#   scripts/release_check.sh           sums, zip, imports, resources, deb, lint, page, rebuild,
+#                                      install
 #   scripts/release_check.sh CHECK...  those checks alone; `resources` checks the icon, version
 #                                      information and manifest inside koch.exe
 # The install check puts the package on this machine with apt-get, runs the installed program's
@@ -47,15 +48,18 @@ same_names() { # what, expected, actual
     fail "$1:${missing:+ missing: $(words "$missing")}${extra:+ unexpected: $(words "$extra")}"
 }
 
-# Every file of dist/ has its line in SHA256SUMS, and each sum holds.
+# Every file of dist/, and the koch.exe in the zip, has its line in SHA256SUMS, and each sum holds.
 check_sums() {
-    local f listed=""
+    local f listed=$'koch.exe\n'
     for f in dist/*; do
         [ "$f" = dist/SHA256SUMS ] || listed+="${f#dist/}"$'\n'
     done
     same_names "SHA256SUMS" "${listed%$'\n'}" \
         "$(sed 's/^[0-9a-f]\{64\}  //' dist/SHA256SUMS)"
-    (cd dist && sha256sum --check --strict --quiet SHA256SUMS) || fail "a checksum of dist/ differs"
+    (cd dist && grep -v '  koch\.exe$' SHA256SUMS | sha256sum --check --strict --quiet) ||
+        fail "a checksum of dist/ differs"
+    (cd "$(dirname "$(unzipped_exe)")" && grep '  koch\.exe$' "$OLDPWD/dist/SHA256SUMS" |
+        sha256sum --check --strict --quiet) || fail "the checksum of the koch.exe in the zip differs"
 }
 
 # The exe out of the zip, once.
@@ -67,15 +71,24 @@ unzipped_exe() {
     echo "$scratch/zip/koch.exe"
 }
 
-# The zip holds koch.exe, README.txt and LICENSE at its top and nothing else; the texts end their
-# lines in CR LF, the README names this version, and the exe carries no symbols or debug sections.
+# The zip holds koch.exe, README.txt and LICENSE.txt at its top and nothing else; the texts end
+# their lines in CR LF and fit 80 columns (Notepad's window and a console), the README's headings
+# are underlined to their length, the README names this version, and the exe carries no symbols
+# or debug sections.
 check_zip() {
-    same_names "$zip_file" $'koch.exe\nREADME.txt\nLICENSE' "$(unzip -Z1 "$zip_file")"
-    local exe text
+    same_names "$zip_file" $'koch.exe\nREADME.txt\nLICENSE.txt' "$(unzip -Z1 "$zip_file")"
+    local exe text long
     exe=$(unzipped_exe)
-    for text in README.txt LICENSE; do
+    for text in README.txt LICENSE.txt; do
         ! grep -q -v $'\r$' "$scratch/zip/$text" || fail "$text has lines without CR LF"
+        long=$(tr -d '\r' <"$scratch/zip/$text" | awk 'length > 80 { print FILENAME ":" NR ": " length }' \
+            FILENAME="$text")
+        [ -z "$long" ] || fail "lines over 80 characters: $(words "$long")"
     done
+    long=$(tr -d '\r' <"$scratch/zip/README.txt" |
+        awk '/^(=+|-+)$/ && NR > 1 && length != length(previous) { print NR ": " length " for " length(previous) }
+            { previous = $0 }')
+    [ -z "$long" ] || fail "README.txt's underlines not as long as their headings, lines $(words "$long")"
     grep -q "^koch $version for 64-bit Windows"$'\r$' "$scratch/zip/README.txt" ||
         fail "README.txt does not name koch $version"
     ! grep -q '@[A-Z]*@' "$scratch/zip/README.txt" || fail "README.txt has a placeholder left"
@@ -121,12 +134,16 @@ check_page() {
 }
 
 # The files that the package installs, as dpkg-deb lists them.
-package_files=$'/usr/bin/koch\n/usr/share/man/man1/koch.1\n/usr/share/applications/koch.desktop
+package_files=$'/usr/bin/koch\n/usr/share/man/man1/koch.1.gz\n/usr/share/applications/koch.desktop
 /usr/share/icons/hicolor/scalable/apps/koch.svg\n/usr/share/doc/koch/copyright
-/usr/share/doc/koch/README.md'
+/usr/share/doc/koch/changelog.gz\n/usr/share/doc/koch/README.md'
+for size in 16 24 32 48 256; do
+    package_files+=$'\n'"/usr/share/icons/hicolor/${size}x$size/apps/koch.png"
+done
 
 # The package's name, version and dependencies (Debian's SDL2 runtime among them) and its files:
-# the program stripped, the manual page, desktop entry, icon, license and README, and nothing else.
+# the program stripped, the manual page, desktop entry, icons, license, changelog and README, and
+# nothing else.
 check_deb() {
     local field
     for field in "Package: koch" "Version: $version" "Architecture: $(dpkg --print-architecture)"; do
@@ -140,8 +157,50 @@ check_deb() {
     mkdir -p "$scratch/deb"
     dpkg-deb -x "$deb_file" "$scratch/deb"
     file "$scratch/deb/usr/bin/koch" | grep -q ', stripped' || fail "/usr/bin/koch is not stripped"
-    grep -q "^\.TH KOCH 1 .*\"koch $version\"" "$scratch/deb/usr/share/man/man1/koch.1" ||
+    zcat "$scratch/deb/usr/share/man/man1/koch.1.gz" | grep -q "^\.TH KOCH 1 .*\"koch $version\"" ||
         fail "the manual page does not name koch $version"
+}
+
+# Debian's own checks of a package and of a desktop entry have nothing to say, not even the
+# pedantic or informational kinds: any line they write is a finding.
+check_lint() {
+    local findings status=0
+    # lintian says on standard error that it runs as root; its findings come on standard output.
+    findings=$(lintian -I --pedantic "$deb_file" 2>"$scratch/lintian.err") || status=$?
+    [ -z "$findings" ] || fail "lintian on $deb_file:"$'\n'"$findings"
+    [ $status -eq 0 ] || fail "lintian could not check $deb_file: $(cat "$scratch/lintian.err")"
+    mkdir -p "$scratch/lint"
+    dpkg-deb --fsys-tarfile "$deb_file" | tar -x -C "$scratch/lint" ./usr/share/applications/koch.desktop
+    findings=$(desktop-file-validate "$scratch/lint/usr/share/applications/koch.desktop" 2>&1) ||
+        fail "desktop-file-validate on koch.desktop:"$'\n'"$findings"
+    [ -z "$findings" ] || fail "desktop-file-validate on koch.desktop:"$'\n'"$findings"
+}
+
+# The same commit gives the same bytes: the archives made again, later and under another umask,
+# from the same builds, are the same files with the same sums (a time stamp or a mode taken from
+# the build's moment or machine would differ); and no artefact holds the path of this clone (a
+# clone elsewhere would differ). The programs themselves are not compiled again: what the
+# compilers could take from the moment, __DATE__ and the like, the package's -Wdate-time refuses.
+check_rebuild() {
+    local again=$scratch/again f
+    # The zip's times have a resolution of two seconds.
+    sleep 2
+    (umask 077 && KOCH_DIST=$again bash scripts/release.sh >"$scratch/rebuild.log" 2>&1) || {
+        cat "$scratch/rebuild.log" >&2
+        fail "scripts/release.sh did not make the archives again"
+    }
+    local differ=""
+    for f in dist/*; do
+        cmp -s "$f" "$again/${f#dist/}" || differ+=" ${f#dist/}"
+    done
+    [ -z "$differ" ] || fail "the archives made again differ from the first:$differ"
+    mkdir -p "$scratch/paths"
+    dpkg-deb -x "$deb_file" "$scratch/paths"
+    find "$scratch/paths" -name '*.gz' -exec gunzip {} +
+    local leaks
+    leaks=$( (grep -l -r -F "$PWD" "$scratch/paths" "$(unzipped_exe)" "$page_file" || true) |
+        sed "s|^$scratch/paths||")
+    [ -z "$leaks" ] || fail "files that hold the clone's path $PWD: $(words "$leaks")"
 }
 
 # The installed program's end-to-end tests: the version and the dialogue through the window, from
@@ -202,13 +261,13 @@ remove_package() {
 }
 
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb page install)
+[ ${#checks[@]} -gt 0 ] || checks=(sums zip imports resources deb lint page rebuild install)
 status=0
 for check in "${checks[@]}"; do
     case "$check" in
-    sums | zip | imports | resources | deb | page | install) ;;
+    sums | zip | imports | resources | deb | lint | page | rebuild | install) ;;
     *)
-        echo "release check: no check '$check' (sums zip imports resources deb page install)" >&2
+        echo "release check: no check '$check' (sums zip imports resources deb lint page rebuild install)" >&2
         exit 2
         ;;
     esac

@@ -19,8 +19,9 @@ purpose=${1:-run}
 # so it needs what they need; the fuzzer needs clang. The window-move tests run a window manager
 # (openbox) on their Xvfb, as half the soak run's sessions do; the progress line's test reads a
 # terminal's screen back through tmux.
-# libpng writes the finished picture of --save.
-packages=(build-essential cmake libsdl2-dev libpng-dev)
+# libpng writes the finished picture of --save; the program's icon is drawn from its SVG
+# drawings at build time (rsvg-convert, icotool).
+packages=(build-essential cmake libsdl2-dev libpng-dev librsvg2-bin icoutils)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
 # The benchmark of the draw in the browser against the native one.
@@ -32,8 +33,9 @@ bench) packages+=("${x_driving[@]}" "${bench_only[@]}" "${browser_bench[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 # CPack's Debian packages read their dependencies through dpkg-shlibdeps, which finds the ELF
-# files with file(1).
-release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils) ;;
+# files with file(1); lintian and desktop-file-validate check the package and its menu entry.
+release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils lintian
+    desktop-file-utils) ;;
 # The page is built with emscripten alone: no SDL, no native compiler beyond CMake's needs.
 web) packages=(cmake make emscripten) ;;
 # WebKit's driver brings MiniBrowser; Firefox has no driver here and is driven on the X server
@@ -44,10 +46,6 @@ web-test) packages=(cmake make emscripten chromium chromium-driver python3-selen
     echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release|web|web-test" >&2
     exit 2
     ;;
-esac
-# koch.exe's icon is drawn from the SVG at build time.
-case "$purpose" in
-windows | windows-test) packages+=(librsvg2-bin icoutils) ;;
 esac
 
 missing=()

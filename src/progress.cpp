@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "terminal_end.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -211,8 +213,7 @@ void progress::meter::show(double log10_drawn, double now, bool last) {
         if (last)
             line += "\n";
     }
-    m_out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    m_out.flush();
+    terminal::write_line(m_out, line, m_how == terminal::rewrite::carriage_return && !last);
     m_shown = true;
     m_last_show = now;
 }

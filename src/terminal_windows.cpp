@@ -1,5 +1,7 @@
 #include "terminal_windows.h"
 
+#include "terminal_end.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -58,8 +60,28 @@ int terminal::columns_of(void* handle) {
     return std::max(0, std::min<int>(info.dwSize.X, shown));
 }
 
+namespace {
+
+DWORD g_stderr_mode = 0;
+
+void give_back_stderr_mode() {
+    SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), g_stderr_mode);
+}
+
+} // namespace
+
+// The console's mode outlives the program in the command prompt that shares it: escape
+// processing turned on here is turned off again at the end.
 terminal::rewrite terminal::stderr_rewrite() {
-    return rewrite_on(GetStdHandle(STD_ERROR_HANDLE));
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD before = 0, after = 0;
+    const bool console = GetConsoleMode(handle, &before) != 0;
+    const rewrite how = rewrite_on(handle);
+    if (console && GetConsoleMode(handle, &after) && after != before) {
+        g_stderr_mode = before;
+        give_back_at_end(give_back_stderr_mode);
+    }
+    return how;
 }
 
 int terminal::stderr_columns() {

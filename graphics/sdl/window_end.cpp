@@ -1,5 +1,7 @@
 #include "window_end.h"
 
+#include "process_end.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -19,10 +21,10 @@ lifecycle& state() {
 }
 
 // Ends the process from the window thread. Without static destructors and atexit handlers,
-// which would race the program's thread; what the program printed is flushed first.
+// which would race the program's thread; what the program printed is flushed first, and the
+// program's own end handlers leave the console clean (an open progress line ended).
 [[noreturn]] void end_process(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
+    process_end::quick(status);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "presenter.h"
 #include "state.h"
 #include "window_end.h"
+#include "window_icon.h"
 #include "window_layout.h"
 #include "x11_watch.h"
 
@@ -171,6 +172,7 @@ private:
         SDL_SetWindowMinimumSize(m_window, window_layout::min_width, window_layout::min_height);
         SDL_SetWindowMaximumSize(m_window, window_layout::max_width, window_layout::max_height);
         x11_watch::note_window(m_window);
+        window_icon::set(m_window);
         SDL_ShowWindow(m_window);
         return grOk;
     }

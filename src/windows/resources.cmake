@@ -1,23 +1,14 @@
 # koch_windows_resources(target): the program's icon, version information and manifest, compiled
-# by windres into the Windows executable. The icon is drawn at build time from docs/koch.svg at
-# the sizes that Explorer, the taskbar and the title bar ask for; the version comes from the
-# project's.
+# by windres into the Windows executable. The icon is drawn at build time (cmake/icons.cmake) at
+# the sizes that Explorer, the taskbar and the title bar ask for, each from its own drawing where
+# it has one; the version comes from the project's.
 function(koch_windows_resources target)
-    find_program(KOCH_RSVG_CONVERT rsvg-convert)
-    find_program(KOCH_ICOTOOL icotool)
-    if(NOT KOCH_RSVG_CONVERT OR NOT KOCH_ICOTOOL)
-        message(FATAL_ERROR "The Windows icon needs rsvg-convert and icotool: install "
-                            "librsvg2-bin and icoutils (bash scripts/setup.sh windows does)")
-    endif()
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/windows_resources)
-    set(svg ${PROJECT_SOURCE_DIR}/docs/koch.svg)
     set(pictures "")
     set(icon_arguments "")
-    foreach(size 16 24 32 48 256)
+    foreach(size ${KOCH_ICON_SIZES})
         set(png ${dir}/koch-${size}.png)
-        add_custom_command(OUTPUT ${png}
-            COMMAND ${KOCH_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
-            DEPENDS ${svg} VERBATIM)
+        koch_icon_picture(${size} ${png})
         list(APPEND pictures ${png})
         # The largest is kept as PNG inside the icon, as Windows takes it; bitmaps would be
         # a quarter of a megabyte.

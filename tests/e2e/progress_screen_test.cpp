@@ -1,6 +1,8 @@
 // The progress line as the terminal shows it: on terminals of 80 and 40 columns the screen, read
-// back, shows the line once, on one row, however often it was written over. Run on the Linux
-// build and on the Windows build under wine, whose console draws the screen in its own way.
+// back, shows the line once, on one row, however often it was written over, and the line is
+// ended when the window closes during the draw. Run on the Linux build and on the Windows build
+// under wine, whose console draws the screen in its own way (and where the line is written
+// over after a carriage return, which leaves it open between updates).
 #include "koch_session.h"
 #include "terminal_screen.h"
 
@@ -40,8 +42,13 @@ TEST_F(dialogue, the_progress_line_keeps_to_one_row_of_the_terminal) {
         ASSERT_TRUE(status) << "still running after the window was closed";
         EXPECT_TRUE(status->success()) << status->describe();
 
-        const terminal_screen::screen shown =
-            terminal_screen::after(run.proc().stderr_text(), columns, 24);
+        // Closed during the draw, the program still ends the line, whichever way it rewrites
+        // it: the shell's prompt comes on a line of its own.
+        const std::string& text = run.proc().stderr_text();
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n') << "the line was left open";
+
+        const terminal_screen::screen shown = terminal_screen::after(text, columns, 24);
         ASSERT_EQ(shown.error, "");
         // A machine slow enough to take more than a minute gets the forecast above the line,
         // broken at words into rows of its own.
