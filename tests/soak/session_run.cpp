@@ -4,6 +4,7 @@
 #include "expected_texts.h"
 #include "wait_until.h"
 #include "x_client.h"
+#include "x_errors.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -29,6 +31,7 @@ using process_support::env_change;
 using process_support::env_set;
 using process_support::env_unset;
 using process_support::exit_status;
+using x_support::window_geometry;
 using x_support::window_id;
 
 using clock_type = std::chrono::steady_clock;
@@ -82,6 +85,7 @@ public:
         o.fault = m_fault;
         o.detail = m_detail;
         o.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+        o.lag = m_lag;
         if (m_program && m_program->running())
             m_program->kill();
         return o;
@@ -250,7 +254,8 @@ private:
         if (!m_x->ok())
             return fail("no connection to Xvfb");
         if (m_plan.window_manager) {
-            m_wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+            m_wm.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--config-file",
+                                                  KOCH_SOAK_OPENBOX_RC},
                          std::vector<env_change>{env_set("DISPLAY", m_server->display())});
             if (!m_wm->started())
                 return fail("openbox did not start", m_wm->error());
@@ -321,23 +326,153 @@ private:
     }
     bool screen_lit(int x, int y) { return screen_shade(x, y) == shade::lit; }
 
-    // Waits until the window shows the page where its size puts it: black at the page's top left
-    // corner, and the bars' grey beside it where there are bars. Until then the program has not
-    // shown its new layout, and a click would be read by the old one.
-    void wait_laid_out() {
-        const bool shown = wait_until(
+    // The window's frame: its window manager's parent window, or the window itself without one.
+    std::optional<window_geometry> frame_geometry() {
+        Display* d = m_x->display();
+        Window w = m_win;
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            x_support::errors::trap trap(d);
+            const Status listed = XQueryTree(d, w, &root, &parent, &children, &count);
+            if (children)
+                XFree(children);
+            if (trap.failed() || !listed)
+                return std::nullopt;
+            if (parent == root || parent == 0)
+                return m_x->geometry(w);
+            w = parent;
+        }
+    }
+
+    // The size that the window takes when asked for w x h: within the bounds that the program
+    // gives it, which a window manager applies and which the program applies itself without one.
+    std::pair<int, int> bounded_size(int w, int h) {
+        XSizeHints hints{};
+        long supplied = 0;
+        x_support::errors::trap trap(m_x->display());
+        if (XGetWMNormalHints(m_x->display(), m_win, &hints, &supplied) && !trap.failed()) {
+            if (supplied & PMinSize) {
+                w = std::max(w, hints.min_width);
+                h = std::max(h, hints.min_height);
+            }
+            if ((supplied & PMaxSize) && hints.max_width > 0 && hints.max_height > 0) {
+                w = std::min(w, hints.max_width);
+                h = std::min(h, hints.max_height);
+            }
+        }
+        return {w, h};
+    }
+
+    // Waits, as a person watches the window move before clicking, until a move or resize that
+    // the driver asked for has been carried out: with a window manager it is a request that the
+    // manager carries out later, and it may place the window elsewhere than asked (it keeps
+    // windows on the screen). So: until `done` holds of the frame and the window, or the frame
+    // has changed from `before` and then stood still, within a bound.
+    void settle(const std::optional<window_geometry>& before,
+                const std::function<bool(const window_geometry&, const window_geometry&)>& done) {
+        std::optional<window_geometry> last;
+        int still = 0;
+        const auto same = [](const window_geometry& a, const window_geometry& b) {
+            return a.root_x == b.root_x && a.root_y == b.root_y && a.width == b.width &&
+                   a.height == b.height;
+        };
+        const bool settled = wait_until(
             [&] {
-                const auto g = m_x->geometry(m_win);
-                if (!g)
+                const auto frame = frame_geometry();
+                const auto window = m_x->geometry(m_win);
+                if (!frame || !window)
+                    return true; // gone: the session's checks say what that means
+                if (done(*frame, *window))
                     return true;
-                const frame f = frame_of(g->width, g->height);
-                const int x = g->root_x + f.x, y = g->root_y + f.y;
-                return screen_shade(x, y) == shade::dark &&
-                       (f.x == 0 || screen_shade(x - 1, y) == shade::other) &&
-                       (f.y == 0 || screen_shade(x, y - 1) == shade::other);
+                still = last && same(*last, *frame) ? still + 1 : 0;
+                last = frame;
+                return before && !same(*before, *frame) && still >= 3;
             },
-            bound(3000), poll);
-        if (!shown)
+            bound(1500), 20ms);
+        if (!settled)
+            note("the window manager left the window as it was");
+    }
+
+    // What the window shows against the layout of its present size.
+    enum class look {
+        laid_out,  // the page's corner where the layout puts it, and a text of the page's top
+                   // with its strokes' edges at the layout's scale
+        uncertain, // the corner, but none of the texts: the page may show none, or an older
+                   // layout at another scale
+        not_yet
+    };
+
+    // A few edges of a text's strokes, on its first rows: the last lit pixel of a run (right)
+    // or the first (left). At another scale or place they fall on other page pixels.
+    struct edge {
+        int x, y;
+        bool right;
+    };
+    static std::vector<edge> edges_of(const std::vector<bool>& text) {
+        std::vector<edge> all;
+        const auto lit = [&](int x, int y) { return text[std::size_t(y * 640 + x)]; };
+        for (int y = expected::base_prompt.y; y < expected::base_prompt.y + 8; ++y)
+            for (int x = 11; x < 160; ++x) {
+                if (lit(x, y) && !lit(x + 1, y))
+                    all.push_back({x, y, true});
+                else if (lit(x, y) && !lit(x - 1, y))
+                    all.push_back({x, y, false});
+            }
+        std::vector<edge> some;
+        for (std::size_t i = 0; i < all.size(); i += std::max<std::size_t>(1, all.size() / 10))
+            some.push_back(all[i]);
+        return some;
+    }
+
+    look window_look() {
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return look::laid_out;
+        const frame f = frame_of(g->width, g->height);
+        const int x = g->root_x + f.x, y = g->root_y + f.y;
+        const bool corner = screen_shade(x, y) == shade::dark &&
+                            (f.x == 0 || screen_shade(x - 1, y) == shade::other) &&
+                            (f.y == 0 || screen_shade(x, y - 1) == shade::other);
+        if (!corner)
+            return look::not_yet;
+        // The band of the texts' first rows, in one reading.
+        const int s = f.scale, left = x + 10 * s - 1, top = y + 10 * s, w = 151 * s + 1, h = 8 * s;
+        if (left < 0 || top < 0 || left + w > 1280 || top + h > 1024)
+            return look::uncertain;
+        XImage* shot = XGetImage(m_x->display(), m_x->root(), left, top, unsigned(w), unsigned(h),
+                                 AllPlanes, ZPixmap);
+        if (!shot)
+            return look::uncertain;
+        const auto shade_at = [&](int sx, int sy) {
+            return shade_of(shot, XGetPixel(shot, sx - left, sy - top));
+        };
+        bool matched = false;
+        for (const std::vector<edge>* edges :
+             {&m_base_edges, &m_generator_edges, &m_closing_edges}) {
+            bool all = !edges->empty();
+            for (const edge& e : *edges) {
+                const int lit_x = x + e.x * s + (e.right ? s - 1 : 0),
+                          dark_x = e.right ? lit_x + 1 : lit_x - 1;
+                const int row = y + e.y * s;
+                if (shade_at(lit_x, row) != shade::lit || shade_at(dark_x, row) != shade::dark) {
+                    all = false;
+                    break;
+                }
+            }
+            matched = matched || all;
+        }
+        XDestroyImage(shot);
+        return matched ? look::laid_out : look::uncertain;
+    }
+
+    // Waits until the window shows the page at the layout of its size: until then the program
+    // has not read the resize, and a click would be read by the old layout. Where the page shows
+    // none of the known texts, the page's corner is all there is to go by.
+    void wait_laid_out() {
+        if (wait_until([&] { return window_look() == look::laid_out; }, bound(1500), poll))
+            return;
+        if (!wait_until([&] { return window_look() != look::not_yet; }, bound(1500), poll))
             note("the window's layout did not show");
     }
 
@@ -365,15 +500,13 @@ private:
         if (x >= 0 && y >= 0 && x < 1280 - f.scale && y < 1024 - f.scale)
             return;
         note("window put back to show " + std::to_string(p.x) + "," + std::to_string(p.y));
+        const auto before = frame_geometry();
         XMoveResizeWindow(m_x->display(), m_win, 0, 0, 640, 480);
         m_x->sync();
-        wait_until(
-            [&] {
-                const auto now = m_x->geometry(m_win);
-                return now && now->width == 640 && now->height == 480 && now->root_x >= 0 &&
-                       now->root_y >= 0 && now->root_x < 640 && now->root_y < 544;
-            },
-            bound(2000), poll);
+        settle(before, [&](const window_geometry& frame, const window_geometry& window) {
+            return frame.root_x == 0 && frame.root_y == 0 && window.width == 640 &&
+                   window.height == 480;
+        });
         wait_laid_out();
     }
 
@@ -427,17 +560,27 @@ private:
             case action::burst:
                 burst(a.count, a.keys);
                 break;
-            case action::window_move:
+            case action::window_move: {
+                const auto before = frame_geometry();
                 XMoveWindow(d, m_win, a.x, a.y);
                 m_x->sync();
                 m_moved_window = true;
+                settle(before, [&](const window_geometry& frame, const window_geometry&) {
+                    return frame.root_x == a.x && frame.root_y == a.y;
+                });
                 break;
-            case action::resize:
+            }
+            case action::resize: {
+                const auto before = frame_geometry();
                 XResizeWindow(d, m_win, unsigned(a.x), unsigned(a.y));
                 m_x->sync();
-                std::this_thread::sleep_for(50ms);
+                const auto [w, h] = bounded_size(a.x, a.y);
+                settle(before, [&](const window_geometry&, const window_geometry& window) {
+                    return window.width == w && window.height == h;
+                });
                 wait_laid_out();
                 break;
+            }
             case action::pause:
                 std::this_thread::sleep_for(std::chrono::milliseconds(a.ms));
                 break;
@@ -472,20 +615,44 @@ private:
         }
     }
 
-    // Resizes the window round a fixed cycle of sizes, again and again. The first cycles fill the
-    // libraries' caches (Mesa's renderer, on 30-bit screens without Composite, keeps growing for
-    // about ten to a level it then keeps), and a frame in flight at the moment of a reading counts
-    // in it: so the least of three readings after that is compared with the least of the last
-    // three, which a leak raises and a passing frame does not.
+    // Resizes the window round a fixed cycle of sizes, again and again, a request every 60 ms,
+    // and measures how far the window follows: the time from each request to its layout shown.
+    // The first cycles fill the libraries' caches (Mesa's renderer, on 30-bit screens without
+    // Composite, keeps growing for about ten to a level it then keeps), and a frame in flight at
+    // the moment of a reading counts in it: so the least of three readings after that is compared
+    // with the least of the last three, which a leak raises and a passing frame does not.
     bool resize_cycles() {
         const int sizes[][2] = {{1920, 1440}, {1280, 960}, {2560, 1920}, {700, 500}, {640, 480}};
         const int cycles = 22;
         long early = 0, late = 0;
+        resize_lag& lag = m_lag;
+        clock_type::time_point last_request;
         for (int cycle = 0; cycle < cycles; ++cycle) {
             for (const auto& s : sizes) {
                 XResizeWindow(m_x->display(), m_win, unsigned(s[0]), unsigned(s[1]));
                 m_x->sync();
-                std::this_thread::sleep_for(60ms);
+                last_request = clock_type::now();
+                ++lag.resizes;
+                const auto [w, h] = bounded_size(s[0], s[1]);
+                // The last request waits for its layout, however long it takes.
+                const bool last = cycle == cycles - 1 && &s == &sizes[4];
+                const bool shown = wait_until(
+                    [&] {
+                        const auto g = m_x->geometry(m_win);
+                        return g && g->width == w && g->height == h &&
+                               window_look() == look::laid_out;
+                    },
+                    last ? bound(5000) : 60ms, 2ms);
+                const auto taken = clock_type::now() - last_request;
+                if (last && shown)
+                    lag.catch_up_ms = std::chrono::duration<double, std::milli>(taken).count();
+                if (shown && taken <= 60ms) {
+                    lag.shown_ms.push_back(
+                        std::chrono::duration<double, std::milli>(taken).count());
+                    std::this_thread::sleep_for(60ms - taken);
+                } else {
+                    ++lag.behind;
+                }
             }
             std::this_thread::sleep_for(200ms);
             const long kb = resident_kb(m_program->pid());
@@ -494,8 +661,36 @@ private:
             if (cycle >= cycles - 3)
                 late = late ? std::min(late, kb) : kb;
         }
+        std::vector<double> sorted = lag.shown_ms;
+        std::sort(sorted.begin(), sorted.end());
+        note("resizes " + std::to_string(lag.resizes) + ", shown within 60 ms " +
+             std::to_string(sorted.size()) + ", median " +
+             (sorted.empty() ? "-" : std::to_string(int(sorted[sorted.size() / 2]))) +
+             " ms, slowest " + (sorted.empty() ? "-" : std::to_string(int(sorted.back()))) +
+             " ms; the last layout " + std::to_string(int(lag.catch_up_ms)) +
+             " ms after its request");
+        // A resize on its own, the window thread idle: the time that one layout takes.
+        std::this_thread::sleep_for(300ms);
+        for (const auto& s : {std::pair{700, 500}, std::pair{640, 480}}) {
+            XResizeWindow(m_x->display(), m_win, unsigned(s.first), unsigned(s.second));
+            m_x->sync();
+            const auto asked = clock_type::now();
+            if (wait_until(
+                    [&] {
+                        const auto g = m_x->geometry(m_win);
+                        return g && g->width == s.first && g->height == s.second &&
+                               window_look() == look::laid_out;
+                    },
+                    bound(5000), 2ms))
+                lag.alone_ms = std::max(
+                    lag.alone_ms,
+                    std::chrono::duration<double, std::milli>(clock_type::now() - asked).count());
+        }
+        note("a resize alone: its layout after " + std::to_string(int(lag.alone_ms)) + " ms");
         note("resident memory, least of three readings: " + std::to_string(early) +
              " kB after ten cycles, " + std::to_string(late) + " kB at the end");
+        if (lag.catch_up_ms < 0)
+            return fail("the layout after the resize cycles did not show");
         if (late - early > 8 * 1024)
             return fail("memory grows over resizes",
                         std::to_string(early) + " kB to " + std::to_string(late) + " kB");
@@ -670,6 +865,10 @@ private:
     std::optional<child_process> m_program;
     window_id m_win = 0;
     bool m_moved_window = false;
+    resize_lag m_lag;
+    const std::vector<edge> m_base_edges = edges_of(m_settings.base_prompt),
+                            m_generator_edges = edges_of(m_settings.generator_prompt),
+                            m_closing_edges = edges_of(m_settings.closing_text);
     bool m_cut_short = false; // ended at the closing wait after an early right click
     std::string m_fault, m_detail;
 };

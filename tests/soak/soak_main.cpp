@@ -16,6 +16,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,10 +30,9 @@
 
 namespace {
 
-// The pixels that the closing text lights on the page, drawn by the layer's own font.
-std::vector<bool> closing_text_pixels() {
-    return fixtures::drawn_page(
-        [] { outtextxy(expected::text_x, expected::closing_text.y, expected::closing_text.text); });
+// The pixels that a window text lights on the page, drawn by the layer's own font.
+std::vector<bool> text_pixels(const expected::window_text& t) {
+    return fixtures::drawn_page([&] { outtextxy(expected::text_x, t.y, t.text); });
 }
 
 struct options {
@@ -126,6 +126,38 @@ void print_tables(const std::vector<result>& results, double seconds, int jobs) 
         std::snprintf(cell, sizeof cell, "%ld / %ld", wm, bare);
         std::printf(" %22s %9.1fs\n", cell, wm + bare > 0 ? total / double(wm + bare) : 0.0);
     }
+    // How the window followed the resize cycles, per screen depth.
+    bool any_cycles = false;
+    for (const result& r : results)
+        any_cycles = any_cycles || r.outcome.lag.resizes > 0;
+    if (any_cycles) {
+        std::printf("\n%-18s %8s %8s %8s %10s %8s %8s %12s %12s\n", "resize cycles", "sessions",
+                    "resizes", "behind", "median ms", "95% ms", "max ms", "last one ms",
+                    "alone ms");
+        for (int d : depths) {
+            long sessions = 0, resizes = 0, behind = 0;
+            double catch_up = 0, alone = 0;
+            std::vector<double> shown;
+            for (const result& r : results)
+                if (r.plan.screen_depth == d && r.outcome.lag.resizes > 0) {
+                    ++sessions;
+                    resizes += r.outcome.lag.resizes;
+                    behind += r.outcome.lag.behind;
+                    catch_up = std::max(catch_up, r.outcome.lag.catch_up_ms);
+                    alone = std::max(alone, r.outcome.lag.alone_ms);
+                    shown.insert(shown.end(), r.outcome.lag.shown_ms.begin(),
+                                 r.outcome.lag.shown_ms.end());
+                }
+            std::sort(shown.begin(), shown.end());
+            const auto at = [&](double q) {
+                return shown.empty() ? 0.0 : shown[std::size_t(q * double(shown.size() - 1))];
+            };
+            char name[32];
+            std::snprintf(name, sizeof name, "%d-bit screen", d);
+            std::printf("%-18s %8ld %8ld %8ld %10.1f %8.1f %8.1f %12.1f %12.1f\n", name, sessions,
+                        resizes, behind, at(0.5), at(0.95), at(1.0), catch_up, alone);
+        }
+    }
     std::map<std::string, std::vector<unsigned long long>> faults;
     long failed = 0;
     for (const result& r : results)
@@ -170,7 +202,9 @@ int main(int argc, char** argv) {
     }
     // Each worker has connections of its own, but Xlib's error handlers are the process's.
     XInitThreads();
-    o.settings.closing_text = closing_text_pixels();
+    o.settings.closing_text = text_pixels(expected::closing_text);
+    o.settings.base_prompt = text_pixels(expected::base_prompt);
+    o.settings.generator_prompt = text_pixels(expected::generator_prompts[0]);
 
     std::vector<result> results(std::size_t(o.sessions));
     std::atomic<long> next{0}, done{0};
