@@ -5,6 +5,7 @@
 //   koch_soak --sessions N --seed S --jobs J --release PROGRAM --asan PROGRAM --tsan PROGRAM
 //
 // Session k of a run has seed S + k, so `--sessions 1 --seed S+k` plays it again, step by step.
+// SIGUSR1 ends a run early: the sessions under way finish and the tables count those that ran.
 // `koch_soak --sessions N --seed S --plans` prints the sessions' plans and runs none.
 #include "drawn_page.h"
 #include "expected_texts.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,12 @@
 #include <vector>
 
 namespace {
+
+// Set by SIGUSR1: no more sessions start, those under way finish and the tables count what ran.
+volatile std::sig_atomic_t stop_requested = 0;
+void request_stop(int) {
+    stop_requested = 1;
+}
 
 // The pixels that a window text lights on the page, drawn by the layer's own font.
 std::vector<bool> text_pixels(const expected::window_text& t) {
@@ -211,7 +219,7 @@ int main(int argc, char** argv) {
     std::mutex print_mutex;
     const auto start = std::chrono::steady_clock::now();
     auto work = [&] {
-        for (long k; (k = next++) < o.sessions;) {
+        for (long k; !stop_requested && (k = next++) < o.sessions;) {
             result& r = results[std::size_t(k)];
             r.plan = soak::make_plan(o.seed + (unsigned long long)k);
             std::vector<std::string> log;
@@ -234,6 +242,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     };
+    std::signal(SIGUSR1, request_stop);
     std::vector<std::thread> workers;
     for (int j = 0; j < o.jobs; ++j)
         workers.emplace_back(work);
@@ -241,6 +250,8 @@ int main(int argc, char** argv) {
         t.join();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Those that ran, when a stop cut the run short.
+    results.resize(std::size_t(std::min(o.sessions, next.load())));
     print_tables(results, seconds, o.jobs);
     for (const result& r : results)
         if (!r.outcome.passed)
