@@ -243,6 +243,9 @@ int main(int argc, char** argv) {
         }
     };
     std::signal(SIGUSR1, request_stop);
+    // Ctrl+C reaches the program as it does from a terminal, even when this run was started in
+    // the background by a shell, which starts it with SIGINT ignored for its children to inherit.
+    std::signal(SIGINT, SIG_DFL);
     std::vector<std::thread> workers;
     for (int j = 0; j < o.jobs; ++j)
         workers.emplace_back(work);
