@@ -74,9 +74,11 @@ std::string quoted(const std::string& text) {
 class session {
 public:
     session(const plan& p, const settings& s, std::vector<std::string>& log)
-        : m_plan(p), m_settings(s), m_log(log), m_slow(p.build == build_kind::release ? 1
-                                                       : p.build == build_kind::asan  ? 3
-                                                                                      : 5) {}
+        : m_plan(p), m_settings(s), m_log(log), m_slow(p.platform == platform::wine     ? 3
+                                                       : p.build == build_kind::release ? 1
+                                                       : p.build == build_kind::asan    ? 3
+                                                                                        : 5),
+          m_wine(p.platform == platform::wine) {}
 
     outcome run() {
         const auto start = clock_type::now();
@@ -88,6 +90,8 @@ public:
         o.lag = m_lag;
         if (m_program && m_program->running())
             m_program->kill();
+        if (m_wine)
+            clear_wine_windows();
         return o;
     }
 
@@ -125,10 +129,108 @@ private:
 
     std::chrono::milliseconds bound(int ms) const { return std::chrono::milliseconds(ms * m_slow); }
 
+    // koch.exe's path on wine's drive for the root folder.
+    std::string windows_path() const {
+        std::string path = "Z:" + m_settings.windows_exe;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+
+    // The console's texts as koch.exe writes them: CR LF line ends.
+    std::string console_text(const std::string& text) const {
+        if (!m_wine)
+            return text;
+        std::string lines;
+        for (char c : text)
+            lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return lines;
+    }
+
+    // Wine's windows of an earlier session, the program's and its console's, closed and waited
+    // for: this session's keys and clicks must not go there. A left window was already that
+    // session's fault; here it only must not spill into the next.
+    bool clear_wine_windows() {
+        if (!m_x)
+            m_x.emplace(m_settings.wine_display.c_str());
+        for (const std::string& title : {std::string(expected::window_title), windows_path()}) {
+            const window_id left = m_x->find_window(title, 0ms);
+            if (left == 0)
+                continue;
+            m_x->close_window(left);
+            if (!wait_until([&] { return m_x->find_window(title, 0ms) == 0; }, 10s, 100ms))
+                return false;
+        }
+        return true;
+    }
+
+    // koch.exe started as the plan says: on pipes, or in a console of its own, into whose
+    // window the depth is typed.
+    bool start_wine() {
+        m_x.emplace(m_settings.wine_display.c_str());
+        if (!m_x->ok())
+            return fail("no connection to wine's X server");
+        if (!clear_wine_windows())
+            return fail("a window of an earlier session stays");
+        std::vector<std::string> command = {m_settings.wine_loader};
+        if (m_plan.own_console)
+            command.insert(command.end(), {"start", "/wait", windows_path()});
+        else
+            command.push_back(m_settings.windows_exe);
+        m_program.emplace(command,
+                          std::vector<env_change>{env_unset("WAYLAND_DISPLAY"),
+                                                  env_set("DISPLAY", m_settings.wine_display)});
+        if (!m_program->started())
+            return fail("the program did not start", m_program->error());
+        note("started pid " + std::to_string(m_program->pid()) +
+             (m_plan.own_console ? " in a console of its own" : ""));
+        if (m_plan.own_console) {
+            m_console = m_x->find_window(windows_path(), bound(20000));
+            if (m_console == 0)
+                return fail("no console window", window_search());
+        } else if (!m_program->wait_for_output(console_text(expected::prompt), bound(10000))) {
+            return fail("no prompt", quoted(m_program->stdout_text()));
+        }
+        return true;
+    }
+
+    void type_depth() {
+        if (m_plan.own_console) {
+            // The prompt shows before the console reads; keys typed earlier are still read.
+            m_x->type(m_console, m_plan.typed);
+        } else {
+            m_program->write_stdin(m_plan.typed);
+            if (m_plan.close_stdin)
+                m_program->close_stdin();
+        }
+        note("typed the depth input");
+    }
+
+    // A refusal in a console of its own: the console stays until Enter, then status 2.
+    bool console_held() {
+        std::this_thread::sleep_for(1500ms);
+        if (!m_program->running())
+            return fail("the console closed with the message",
+                        m_program->wait_for_exit(0ms) ? m_program->wait_for_exit(0ms)->describe()
+                                                      : "");
+        note("the console holds the message");
+        m_x->key(m_console, "Return");
+        return true;
+    }
+
     // Starts what the session needs and plays the plan up to its ending.
     bool drive() {
         const bool windowed = m_plan.end != ending::refused_depth &&
                               m_plan.end != ending::too_deep && m_plan.end != ending::no_display;
+        if (m_wine) {
+            if (!start_wine())
+                return false;
+            if (m_plan.at == moment::console && m_plan.end == ending::interrupted)
+                return end_session();
+            type_depth();
+            if (!windowed)
+                return !m_plan.own_console || console_held();
+            return dialogue();
+        }
         std::vector<env_change> env = {
             env_unset("WAYLAND_DISPLAY"),
             env_set("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"),
@@ -162,8 +264,13 @@ private:
         note("typed the depth input");
         if (!windowed)
             return true;
+        return dialogue();
+    }
 
-        m_win = m_x->find_window(expected::window_title, bound(20000), m_program->pid());
+    // From the window's opening to the ending.
+    bool dialogue() {
+        m_win =
+            m_x->find_window(expected::window_title, bound(20000), m_wine ? 0 : m_program->pid());
         if (m_win == 0)
             return ended_early() || fail("no window", window_search());
         m_x->focus(m_win);
@@ -775,7 +882,16 @@ private:
             m_x->close_window(m_win);
             break;
         case ending::destroyed:
-            m_x->destroy_window(m_win);
+            if (m_wine) {
+                // Windows lets no other program destroy the window, and wine does not tell koch.exe
+                // when another X client destroys its X window: another program closes it the
+                // Windows way, with WM_CLOSE (taskkill without /f).
+                child_process taskkill({m_settings.wine_loader, "taskkill", "/im", "koch.exe"},
+                                       {env_set("DISPLAY", m_settings.wine_display)});
+                taskkill.wait_for_exit(bound(10000));
+            } else {
+                m_x->destroy_window(m_win);
+            }
             break;
         case ending::client_killed:
             m_x->kill_client(m_win);
@@ -786,6 +902,9 @@ private:
             break;
         case ending::interrupted:
             ::kill(m_program->pid(), SIGINT);
+            break;
+        case ending::console_closed:
+            m_x->close_window(m_console);
             break;
         default:
             break;
@@ -845,7 +964,11 @@ private:
             want.code = 1;
             want_out += expected::no_window;
             break;
+        case ending::console_closed: // koch.exe's alone: wine_outcome()
+            break;
         }
+        if (m_wine)
+            wine_outcome(want, want_out, want_err);
         const bool same = status->exited == want.exited &&
                           (want.exited ? status->code == want.code : status->signal == want.signal);
         if (!same || out != want_out || err != want_err)
@@ -853,6 +976,25 @@ private:
                         status->describe() + " (want " + want.describe() + "), stdout " +
                             quoted(out) + ", stderr " + quoted(err));
         return true;
+    }
+
+    // What koch.exe's endings give under wine: Ctrl+C ends it with 0xC000013A, of which wine
+    // passes on the low byte; at the depth prompt wine ends the console's read first, a refused
+    // depth. Wine ends a closed console's programs itself, with status 0, before any handler of
+    // theirs. In a console of its own its texts go to that console, none to the pipes.
+    void wine_outcome(exit_status& want, std::string& want_out, std::string& want_err) const {
+        if (m_plan.end == ending::interrupted) {
+            want.exited = true;
+            want.code = 58;
+            if (m_plan.at == moment::console) {
+                want.code = 2;
+                want_err = expected::refused_depth;
+            }
+        }
+        want_out = console_text(want_out);
+        want_err = console_text(want_err);
+        if (m_plan.own_console)
+            want_out = want_err = "";
     }
 
     const plan& m_plan;
@@ -863,7 +1005,9 @@ private:
     std::optional<x_support::x_client> m_x;
     std::optional<child_process> m_wm;
     std::optional<child_process> m_program;
+    const bool m_wine; // koch.exe under wine
     window_id m_win = 0;
+    window_id m_console = 0; // wine's console window, for koch.exe in a console of its own
     bool m_moved_window = false;
     resize_lag m_lag;
     const std::vector<edge> m_base_edges = edges_of(m_settings.base_prompt),

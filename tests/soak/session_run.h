@@ -16,6 +16,8 @@ struct settings {
     // The same for the base step's prompt and the generator step's first line: what the page
     // shows at the top before the curve, by which the driver tells one layout from another.
     std::vector<bool> base_prompt, generator_prompt;
+    // koch.exe under wine: wine's loader, koch.exe, and the X server that wine's session is on.
+    std::string wine_loader, windows_exe, wine_display;
 };
 
 // How the window followed the resize cycles: for each resize, the time from the request to the

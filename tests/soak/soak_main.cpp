@@ -48,24 +48,38 @@ struct options {
     unsigned long long seed = 1;
     int jobs = 3;
     bool plans_only = false; // print the sessions' plans and run none
+    soak::platform where = soak::platform::linux;
     soak::settings settings;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "koch_soak: %s\nusage: koch_soak --sessions N --seed S --jobs J --release "
-                 "PROGRAM --asan PROGRAM --tsan PROGRAM\n",
+                 "PROGRAM --asan PROGRAM --tsan PROGRAM\n"
+                 "       koch_soak --sessions N --seed S --platform wine --wine-loader WINE "
+                 "--windows-exe KOCH.EXE --wine-display :D\n"
+                 "       (--plans: print the sessions' plans and run none)\n",
                  why);
     return 2;
 }
 
 bool parse(int argc, char** argv, options& o) {
-    if (argc == 6 && std::string(argv[5]) == "--plans") {
+    if (argc > 1 && std::string(argv[argc - 1]) == "--plans") {
         o.plans_only = true;
-        argc = 5;
+        --argc;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--platform" && (value == "linux" || value == "wine")) {
+            o.where = value == "wine" ? soak::platform::wine : soak::platform::linux;
+            continue;
+        }
+        if (name == "--wine-loader" || name == "--windows-exe" || name == "--wine-display") {
+            (name == "--wine-loader"   ? o.settings.wine_loader
+             : name == "--windows-exe" ? o.settings.windows_exe
+                                       : o.settings.wine_display) = value;
+            continue;
+        }
         char* end = nullptr;
         if (name == "--sessions")
             o.sessions = std::strtol(value.c_str(), &end, 10);
@@ -86,8 +100,13 @@ bool parse(int argc, char** argv, options& o) {
     }
     if (argc % 2 == 0 || o.sessions < 1 || o.jobs < 1)
         return false;
+    if (o.plans_only)
+        return true;
+    if (o.where == soak::platform::wine)
+        return !o.settings.wine_loader.empty() && !o.settings.windows_exe.empty() &&
+               !o.settings.wine_display.empty();
     for (const std::string& program : o.settings.program)
-        if (program.empty() && !o.plans_only)
+        if (program.empty())
             return false;
     return true;
 }
@@ -97,42 +116,56 @@ struct result {
     soak::outcome outcome;
 };
 
-void print_tables(const std::vector<result>& results, double seconds, int jobs) {
-    std::printf("\n%-20s %9s %8s %8s\n", "ending", "sessions", "passed", "failed");
-    for (int e = 0; e < soak::ending_count; ++e) {
+void print_tables(const std::vector<result>& results, double seconds, int jobs,
+                  soak::platform where) {
+    std::printf("\n%-20s %9s %8s %8s   (%s)\n", "ending", "sessions", "passed", "failed",
+                soak::name(where));
+    for (const soak::ending e : soak::endings_of(where)) {
         long n = 0, failed = 0;
         for (const result& r : results)
-            if (int(r.plan.end) == e) {
+            if (r.plan.end == e) {
                 ++n;
                 failed += !r.outcome.passed;
             }
-        std::printf("%-20s %9ld %8ld %8ld\n", soak::name(soak::ending(e)), n, n - failed, failed);
+        std::printf("%-20s %9ld %8ld %8ld\n", soak::name(e), n, n - failed, failed);
     }
     const int depths[] = {16, 24, 30};
-    std::printf("\n%-12s %16s %16s %16s %22s %10s\n", "build", "16-bit", "24-bit", "30-bit",
-                "with / without openbox", "mean time");
-    for (int b = 0; b < soak::build_count; ++b) {
-        std::printf("%-12s", soak::name(soak::build_kind(b)));
-        long wm = 0, bare = 0;
+    if (where == soak::platform::wine) {
+        long own = 0;
         double total = 0;
-        for (const result& r : results)
-            if (int(r.plan.build) == b)
-                total += r.outcome.seconds;
-        for (int d : depths) {
-            long n = 0, failed = 0;
-            for (const result& r : results)
-                if (int(r.plan.build) == b && r.plan.screen_depth == d) {
-                    ++n;
-                    failed += !r.outcome.passed;
-                    (r.plan.window_manager ? wm : bare) += 1;
-                }
-            char cell[64];
-            std::snprintf(cell, sizeof cell, "%ld (%ld failed)", n, failed);
-            std::printf(" %16s", cell);
+        for (const result& r : results) {
+            own += r.plan.own_console;
+            total += r.outcome.seconds;
         }
-        char cell[64];
-        std::snprintf(cell, sizeof cell, "%ld / %ld", wm, bare);
-        std::printf(" %22s %9.1fs\n", cell, wm + bare > 0 ? total / double(wm + bare) : 0.0);
+        std::printf("\n%ld in a console of their own, %zu on pipes; %.1f s a session\n", own,
+                    results.size() - std::size_t(own),
+                    results.empty() ? 0.0 : total / double(results.size()));
+    } else {
+        std::printf("\n%-12s %16s %16s %16s %22s %10s\n", "build", "16-bit", "24-bit", "30-bit",
+                    "with / without openbox", "mean time");
+        for (int b = 0; b < soak::build_count; ++b) {
+            std::printf("%-12s", soak::name(soak::build_kind(b)));
+            long wm = 0, bare = 0;
+            double total = 0;
+            for (const result& r : results)
+                if (int(r.plan.build) == b)
+                    total += r.outcome.seconds;
+            for (int d : depths) {
+                long n = 0, failed = 0;
+                for (const result& r : results)
+                    if (int(r.plan.build) == b && r.plan.screen_depth == d) {
+                        ++n;
+                        failed += !r.outcome.passed;
+                        (r.plan.window_manager ? wm : bare) += 1;
+                    }
+                char cell[64];
+                std::snprintf(cell, sizeof cell, "%ld (%ld failed)", n, failed);
+                std::printf(" %16s", cell);
+            }
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%ld / %ld", wm, bare);
+            std::printf(" %22s %9.1fs\n", cell, wm + bare > 0 ? total / double(wm + bare) : 0.0);
+        }
     }
     // How the window followed the resize cycles, per screen depth.
     bool any_cycles = false;
@@ -195,7 +228,7 @@ int main(int argc, char** argv) {
         return usage("bad arguments");
     if (o.plans_only) {
         for (long k = 0; k < o.sessions; ++k) {
-            const soak::plan p = soak::make_plan(o.seed + (unsigned long long)k);
+            const soak::plan p = soak::make_plan(o.seed + (unsigned long long)k, o.where);
             std::printf("%llu: %s\n  base %d,%d %d,%d; generator", p.seed,
                         soak::describe(p).c_str(), p.base[0].x, p.base[0].y, p.base[1].x,
                         p.base[1].y);
@@ -221,7 +254,7 @@ int main(int argc, char** argv) {
     auto work = [&] {
         for (long k; !stop_requested && (k = next++) < o.sessions;) {
             result& r = results[std::size_t(k)];
-            r.plan = soak::make_plan(o.seed + (unsigned long long)k);
+            r.plan = soak::make_plan(o.seed + (unsigned long long)k, o.where);
             std::vector<std::string> log;
             r.outcome = soak::run_session(r.plan, o.settings, log);
             std::lock_guard<std::mutex> lock(print_mutex);
@@ -232,9 +265,10 @@ int main(int argc, char** argv) {
             }
             if (!r.outcome.passed) {
                 std::printf("FAILED seed %llu: %s: %s\n  %s\n  replay: bash scripts/soak.sh 1 "
-                            "--seed %llu\n",
+                            "--seed %llu --platform %s\n",
                             r.plan.seed, r.outcome.fault.c_str(), r.outcome.detail.c_str(),
-                            soak::describe(r.plan).c_str(), r.plan.seed);
+                            soak::describe(r.plan).c_str(), r.plan.seed,
+                            o.where == soak::platform::wine ? "wine" : "linux");
             }
             const long n = ++done;
             if (n % 100 == 0)
@@ -255,7 +289,7 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Those that ran, when a stop cut the run short.
     results.resize(std::size_t(std::min(o.sessions, next.load())));
-    print_tables(results, seconds, o.jobs);
+    print_tables(results, seconds, o.jobs, o.where);
     for (const result& r : results)
         if (!r.outcome.passed)
             return 1;
