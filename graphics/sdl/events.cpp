@@ -23,39 +23,44 @@ int button_kind(Uint8 button, bool down) {
 
 } // namespace
 
-window_layout::frame event_handler::current_frame() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    return window_layout::place(w, h);
+event_handler::event_handler(layer_state& s, SDL_Window* w) : m_state(s), m_window(w) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    resized(width, height);
+}
+
+void event_handler::resized(int w, int h) {
+    m_width = w;
+    m_height = h;
+    m_frame = window_layout::place(w, h);
 }
 
 // Presses, releases and the wheel count on the page only; over the bars they move the pointer,
 // to the nearest page pixel, as motion does.
 void event_handler::mouse(int kind, int wx, int wy, Uint32 ms) {
-    const window_layout::frame f = current_frame();
     int x = 0, y = 0;
-    if (kind != WM_MOUSEMOVE && !window_layout::to_page(f, wx, wy, x, y))
+    if (kind != WM_MOUSEMOVE && !window_layout::to_page(m_frame, wx, wy, x, y))
         kind = WM_MOUSEMOVE;
-    window_layout::to_page_clamped(f, wx, wy, x, y);
+    window_layout::to_page_clamped(m_frame, wx, wy, x, y);
     m_state.m_input.mouse(kind, x, y, ms);
 }
 
 // A window moved or resized under a still pointer makes no motion: the pointer's place over the
 // window is asked again, and counts as motion while it is over the window.
 void event_handler::pointer_from_window_system(Uint32 ms) {
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;
     if (!pointer_place::now(m_window, x, y))
         return;
-    SDL_GetWindowSize(m_window, &w, &h);
     m_pointer_x = x;
     m_pointer_y = y;
-    if (x >= 0 && y >= 0 && x < w && y < h)
+    if (x >= 0 && y >= 0 && x < m_width && y < m_height)
         mouse(WM_MOUSEMOVE, x, y, ms);
 }
 
 // Window managers keep the window within its least and largest size; without one, someone else
 // may still resize it beyond them. It is set back once; a size that comes back at once is
-// insisted on, and kept rather than fought over.
+// insisted on, and kept rather than fought over. This asks the size now: what the window is
+// set back from is its latest size, not the one in force when the event was made.
 void event_handler::keep_bounded() {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
@@ -78,6 +83,8 @@ bool event_handler::handle(const SDL_Event& e) {
         if (x11_watch::destroyed_by_someone_else(e.syswm.msg))
             window_end::window_closed();
         pointer_place::of_message(e.syswm.msg, m_pointer_x, m_pointer_y);
+        if (int w = 0, h = 0; x11_watch::resized_to(e.syswm.msg, w, h))
+            resized(w, h);
         return false;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -89,6 +96,7 @@ bool event_handler::handle(const SDL_Event& e) {
             return false;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized(e.window.data1, e.window.data2);
             keep_bounded();
             pointer_from_window_system(e.window.timestamp); // the page's scale and place changed
             return true;

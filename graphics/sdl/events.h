@@ -10,19 +10,25 @@
 
 class event_handler {
 public:
-    event_handler(layer_state& s, SDL_Window* w) : m_state(s), m_window(w) {}
+    event_handler(layer_state& s, SDL_Window* w);
 
     // Records one event. True when the window needs painting as a whole.
     bool handle(const SDL_Event& e);
 
 private:
-    window_layout::frame current_frame() const;
+    void resized(int w, int h);
     void mouse(int kind, int wx, int wy, Uint32 ms);
     void pointer_from_window_system(Uint32 ms);
     void keep_bounded();
 
     layer_state& m_state;
     SDL_Window* m_window;
+    // The window's size as its events have told it so far, and the page's place in it: input is
+    // mapped through the size in force when it happened. SDL's own idea of the size is already
+    // that of the last resize it has read, which may be queued behind a press.
+    int m_width = 0;
+    int m_height = 0;
+    window_layout::frame m_frame;
     int m_refused_w = 0; // the last size out of bounds that the window was set back from
     int m_refused_h = 0;
     // The pointer in window coordinates, where presses and the wheel are taken: the place that

@@ -80,6 +80,17 @@ bool destroyed_by_someone_else(const SDL_SysWMmsg* msg) {
            msg->msg.x11.event.xdestroywindow.window == x_window.load();
 }
 
+bool resized_to(const SDL_SysWMmsg* msg, int& w, int& h) {
+    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& e = msg->msg.x11.event;
+    if (e.type != ConfigureNotify || e.xconfigure.window != x_window.load())
+        return false;
+    w = e.xconfigure.width;
+    h = e.xconfigure.height;
+    return true;
+}
+
 std::string plain_visual(SDL_Window* w) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -1,5 +1,6 @@
 // What SDL leaves to the window system's own library: its error reports, the window destroyed by
-// another client, and a visual that the window surface takes. A build without X11 links the
+// another client or resized, in the order of its other events, and a visual that the window
+// surface takes. A build without X11 links the
 // version that watches nothing.
 #ifndef KOCH_GRAPHICS_SDL_X11_WATCH_H
 #define KOCH_GRAPHICS_SDL_X11_WATCH_H
@@ -20,6 +21,11 @@ void forget_window();
 
 // True when the window system message says that another client destroyed our window.
 bool destroyed_by_someone_else(const SDL_SysWMmsg* msg);
+
+// True when the window system message tells our window's new size, which it sets in w and h.
+// SDL keeps only the latest of its own size events that are still queued, so a press queued
+// between two resizes would otherwise be mapped through the size before both.
+bool resized_to(const SDL_SysWMmsg* msg, int& w, int& h);
 
 // A TrueColor visual of 24 or 32 bits on the window's screen, as the id that SDL takes for its
 // window visual; empty if there is none.

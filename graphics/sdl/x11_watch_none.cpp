@@ -13,6 +13,10 @@ bool destroyed_by_someone_else(const SDL_SysWMmsg*) {
     return false;
 }
 
+bool resized_to(const SDL_SysWMmsg*, int&, int&) {
+    return false;
+}
+
 std::string plain_visual(SDL_Window*) {
     return {};
 }
