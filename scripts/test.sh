@@ -130,10 +130,12 @@ stage_web() {
     built web && ctest --preset web
 }
 
-# Random whole sessions of the plain and both sanitizer builds from a fixed seed, each on a
-# private Xvfb with or without a window manager, each ending checked against the documented one.
+# Random whole sessions from a fixed seed, each ending checked against the documented one: the
+# plain and both sanitizer builds, each on a private Xvfb with or without a window manager, and a
+# quarter as many of koch.exe under wine and of the page in headless Chromium.
 stage_soak() {
-    built asan && built tsan && bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
+    built asan && built tsan && built windows && built web &&
+        bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
 }
 
 # dist/ made by scripts/release.sh and each archive checked; the Debian package is installed with

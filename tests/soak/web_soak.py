@@ -9,12 +9,14 @@ log. Prints a table of endings and, for every failing session, its seed and its 
 
     web_soak.py --page koch.html --expected koch_web_expected --sessions N --seed S
 
-Session k has seed S + k, and --sessions 1 --seed S + k plays it again, printing its steps."""
+Session k has seed S + k, and --sessions 1 --seed S + k plays it again, printing its steps.
+SIGUSR1 ends a run early, its table counting the sessions that ran."""
 
 import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -382,7 +384,17 @@ def browser_errors(browser):
             if entry['level'] == 'SEVERE']
 
 
+stop_requested = False
+
+
+def request_stop(signum, frame):
+    global stop_requested
+    stop_requested = True
+
+
 def main():
+    # SIGUSR1 ends a run early: the session under way finishes and the table counts those that ran.
+    signal.signal(signal.SIGUSR1, request_stop)
     parser = argparse.ArgumentParser()
     parser.add_argument('--page', required=True)
     parser.add_argument('--expected', required=True)
@@ -407,6 +419,8 @@ def main():
         browser = start_browser(settings)
         try:
             for k in range(settings.sessions):
+                if stop_requested:
+                    break
                 p = make_plan(settings.seed + k)
                 log = []
                 fault = None
