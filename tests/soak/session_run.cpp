@@ -979,17 +979,13 @@ private:
     }
 
     // What koch.exe's endings give under wine: Ctrl+C ends it with 0xC000013A, of which wine
-    // passes on the low byte; at the depth prompt wine ends the console's read first, a refused
-    // depth. Wine ends a closed console's programs itself, with status 0, before any handler of
-    // theirs. In a console of its own its texts go to that console, none to the pipes.
+    // passes on the low byte, also at the depth prompt on pipes. Wine ends a closed console's
+    // programs itself, with status 0, before any handler of theirs. In a console of its own its
+    // texts go to that console, none to the pipes.
     void wine_outcome(exit_status& want, std::string& want_out, std::string& want_err) const {
         if (m_plan.end == ending::interrupted) {
             want.exited = true;
             want.code = 58;
-            if (m_plan.at == moment::console) {
-                want.code = 2;
-                want_err = expected::refused_depth;
-            }
         }
         want_out = console_text(want_out);
         want_err = console_text(want_err);

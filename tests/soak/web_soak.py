@@ -29,6 +29,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -182,15 +183,31 @@ class web_session:
     def canvas(self):
         return self.b.find_element(By.ID, 'canvas')
 
-    def offset(self, x, y):
-        c = self.canvas()
-        scale = c.size['width'] / WIDTH
-        return (int((x + 0.5) * scale) - c.size['width'] // 2,
-                int((y + 0.5) * scale) - c.size['height'] // 2)
+    def point(self, x, y):
+        """Page pixel (x, y) in the tab's viewport, scrolled into view first as a person would:
+        a small tab does not show the whole canvas. (The driver's offsets from an element count
+        from the centre of its visible part, which scrolling moves.)"""
+        rect = self.b.execute_script(
+            'const c = arguments[0], r0 = c.getBoundingClientRect();'
+            'const s = r0.width / 640, x = r0.left + (arguments[1] + 0.5) * s,'
+            '      y = r0.top + (arguments[2] + 0.5) * s;'
+            'if (x < 0 || x >= innerWidth || y < 0 || y >= innerHeight)'
+            '  window.scrollBy(x - innerWidth / 2, y - innerHeight / 2);'
+            'const r = c.getBoundingClientRect();'
+            'return [r.left + (arguments[1] + 0.5) * s, r.top + (arguments[2] + 0.5) * s];',
+            self.canvas(), x, y)
+        return int(rect[0]), int(rect[1])
+
+    def press(self, x, y, button):
+        cx, cy = self.point(x, y)
+        a = ActionBuilder(self.b)
+        a.pointer_action.move_to_location(cx, cy)
+        a.pointer_action.pointer_down(button)
+        a.pointer_action.pointer_up(button)
+        a.perform()
 
     def click(self, x, y, right=False):
-        a = ActionChains(self.b).move_to_element_with_offset(self.canvas(), *self.offset(x, y))
-        (a.context_click() if right else a.click()).perform()
+        self.press(x, y, MouseButton.RIGHT if right else MouseButton.LEFT)
 
     def lit(self, x, y):
         return self.state(f"document.getElementById('canvas').getContext('2d')"
@@ -218,18 +235,16 @@ class web_session:
             elif kind == 'tab resized':
                 self.b.set_window_size(*action[1])
             else:
-                dx, dy = self.offset(action[1], action[2])
                 if kind == 'middle click':
-                    a = ActionBuilder(self.b)
-                    a.pointer_action.move_to(self.canvas(), dx, dy)
-                    a.pointer_action.pointer_down(MouseButton.MIDDLE)
-                    a.pointer_action.pointer_up(MouseButton.MIDDLE)
-                    a.perform()
-                else:
-                    a = ActionChains(self.b).move_to_element_with_offset(self.canvas(), dx, dy)
-                    if kind == 'wheel':
-                        a.scroll_by_amount(0, 120)
-                    a.perform()
+                    self.press(action[1], action[2], MouseButton.MIDDLE)
+                    continue
+                cx, cy = self.point(action[1], action[2])
+                a = ActionBuilder(self.b)
+                a.pointer_action.move_to_location(cx, cy)
+                a.perform()
+                if kind == 'wheel':
+                    ActionChains(self.b).scroll_from_origin(
+                        ScrollOrigin.from_viewport(cx, cy), 0, 120).perform()
 
     def expected(self, *args):
         out = subprocess.run([self.settings.expected, *map(str, args)], check=True,
