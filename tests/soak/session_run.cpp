@@ -575,9 +575,10 @@ private:
 
     // Waits until the window shows the page at the layout of its size: until then the program
     // has not read the resize, and a click would be read by the old layout. Where the page shows
-    // none of the known texts, the page's corner is all there is to go by.
-    void wait_laid_out() {
-        if (wait_until([&] { return window_look() == look::laid_out; }, bound(1500), poll))
+    // none of the known texts (`texts` false: the curve is being drawn), the page's corner is all
+    // there is to go by.
+    void wait_laid_out(bool texts = true) {
+        if (texts && wait_until([&] { return window_look() == look::laid_out; }, bound(1500), poll))
             return;
         if (!wait_until([&] { return window_look() != look::not_yet; }, bound(1500), poll))
             note("the window's layout did not show");
@@ -685,7 +686,7 @@ private:
                 settle(before, [&](const window_geometry&, const window_geometry& window) {
                     return window.width == w && window.height == h;
                 });
-                wait_laid_out();
+                wait_laid_out(slot < 3);
                 break;
             }
             case action::pause:
