@@ -233,7 +233,17 @@ class web_session:
             if kind == 'pause':
                 time.sleep(action[1])
             elif kind == 'tab resized':
+                # As a person waits for the page to settle: the canvas takes its new scale on
+                # the tab's resize event, after the driver's call has returned.
                 self.b.set_window_size(*action[1])
+                last = None
+                for _ in range(50):
+                    time.sleep(0.1)
+                    rect = self.state("document.getElementById('canvas')"
+                                      ".getBoundingClientRect().toJSON()")
+                    if rect == last:
+                        break
+                    last = rect
             else:
                 if kind == 'middle click':
                     self.press(action[1], action[2], MouseButton.MIDDLE)
