@@ -294,7 +294,14 @@ private:
             std::this_thread::sleep_for(300ms);
             m_x->key(m_win, "Return");
             note("right click before the generator step: on to the closing wait");
-            return m_plan.end == ending::closing_key ? closing_wait() : end_session();
+            if (m_plan.end == ending::closing_key)
+                return closing_wait();
+            // A key of the noise may have ended the base step's key wait already, and the Return
+            // then ends the closing wait: the driver waits to see which, before its ending.
+            wait_until([&] { return !m_program->running() || closing_text_shown(); }, bound(10000),
+                       poll);
+            std::this_thread::sleep_for(bound(300));
+            return end_session();
         }
         if (!click_base(m_plan.base[1], true))
             return false;
