@@ -236,14 +236,7 @@ class web_session:
                 # As a person waits for the page to settle: the canvas takes its new scale on
                 # the tab's resize event, after the driver's call has returned.
                 self.b.set_window_size(*action[1])
-                last = None
-                for _ in range(50):
-                    time.sleep(0.1)
-                    rect = self.state("document.getElementById('canvas')"
-                                      ".getBoundingClientRect().toJSON()")
-                    if rect == last:
-                        break
-                    last = rect
+                self.settle()
             else:
                 if kind == 'middle click':
                     self.press(action[1], action[2], MouseButton.MIDDLE)
@@ -255,6 +248,18 @@ class web_session:
                 if kind == 'wheel':
                     ActionChains(self.b).scroll_from_origin(
                         ScrollOrigin.from_viewport(cx, cy), 0, 120).perform()
+                    # The tab may scroll, smoothly: the next click goes where the canvas is then.
+                    self.settle()
+
+    def settle(self):
+        """Waits until the canvas stands still in the tab's view."""
+        last = None
+        for _ in range(50):
+            time.sleep(0.1)
+            rect = self.state("document.getElementById('canvas').getBoundingClientRect().toJSON()")
+            if rect == last:
+                return
+            last = rect
 
     def expected(self, *args):
         out = subprocess.run([self.settings.expected, *map(str, args)], check=True,
