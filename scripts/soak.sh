@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Runs N random whole sessions of the program (1,000 unless given) on private Xvfb servers, with
-# and without a window manager, in the release, AddressSanitizer+UBSan and ThreadSanitizer
-# builds, and checks that each ends as documented. Prints a table of endings and, for every
-# failing session, its seed and the command that replays it; exits 1 if any session failed.
-#   scripts/soak.sh [N] [--seed S]
-# Session k of a run has seed S + k (S from the clock unless given), so `scripts/soak.sh 1 --seed
-# S+k` replays it step by step. KOCH_SOAK_JOBS sessions run at a time (3 unless set).
+# Runs random whole sessions of the program and checks that each ends as documented, on every
+# platform: the Linux builds (release, AddressSanitizer+UBSan and ThreadSanitizer) on private Xvfb
+# servers with and without a window manager, koch.exe under wine, and the page in headless
+# Chromium. Prints each platform's table of endings and, for every failing session, its seed and
+# the command that replays it; exits 1 if any session failed.
+#   scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all]
+# N sessions on Linux (1,000 unless given); with all (the default) N / 4 more under wine and as
+# many in the page (at least one each), the three side by side. On each platform session k has
+# seed S + k (S from the clock unless given), so `scripts/soak.sh 1 --seed S+k --platform P`
+# replays it step by step. KOCH_SOAK_JOBS Linux sessions run at a time (3 unless set); wine's
+# and the page's run one at a time, each platform on a display or browser of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sessions=1000
 seed=$(date +%s)
+platform=all
 while [ $# -gt 0 ]; do
     case "$1" in
-    --seed)
-        [ $# -ge 2 ] || { echo "soak.sh: --seed needs a value" >&2; exit 2; }
-        seed=$2
+    --seed | --platform)
+        [ $# -ge 2 ] || { echo "soak.sh: $1 needs a value" >&2; exit 2; }
+        [ "$1" = --seed ] && seed=$2 || platform=$2
         shift 2
         ;;
     [0-9]*)
@@ -23,11 +28,20 @@ while [ $# -gt 0 ]; do
         shift
         ;;
     *)
-        echo "usage: scripts/soak.sh [N] [--seed S]" >&2
+        echo "usage: scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all]" >&2
         exit 2
         ;;
     esac
 done
+case "$platform" in
+linux | wine | web) others=$sessions ;;
+all) others=$(((sessions + 3) / 4)) ;;
+*)
+    echo "soak.sh: --platform is linux, wine, web or all" >&2
+    exit 2
+    ;;
+esac
+on() { [ "$platform" = all ] || [ "$platform" = "$1" ]; }
 
 bash scripts/setup.sh test
 jobs=$(nproc)
@@ -38,13 +52,59 @@ build_quietly() { # preset, target...
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs" "${targets[@]}" >/dev/null
 }
-# The test command's presets, so that neither rebuilds the other's.
-echo "soak: building the release and sanitizer builds"
-build_quietly release koch koch_soak
-build_quietly asan koch
-build_quietly tsan koch
+# The test command's presets and configurations, so that neither rebuilds the other's.
+echo "soak: building what the sessions run"
+build_quietly release koch_soak koch_web_expected
+if on linux; then
+    build_quietly release koch
+    build_quietly asan koch
+    build_quietly tsan koch
+fi
+if on wine; then bash scripts/windows.sh tests >/dev/null; fi
+if on web; then bash scripts/web.sh tests >/dev/null; fi
 
-echo "soak: $sessions sessions from seed $seed"
-exec build-release/tests/soak/koch_soak --sessions "$sessions" --seed "$seed" \
-    --jobs "${KOCH_SOAK_JOBS:-3}" --release "$PWD/build-release/koch" \
-    --asan "$PWD/build-asan/koch" --tsan "$PWD/build-tsan/koch"
+logs=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$logs"' EXIT
+
+run_linux() {
+    echo "soak: $sessions sessions on Linux from seed $seed"
+    build-release/tests/soak/koch_soak --sessions "$sessions" --seed "$seed" \
+        --jobs "${KOCH_SOAK_JOBS:-3}" --release "$PWD/build-release/koch" \
+        --asan "$PWD/build-asan/koch" --tsan "$PWD/build-tsan/koch"
+}
+
+# On an X server of its own, as large as the Windows stage's, with wine's session started on it.
+run_wine() (
+    echo "soak: $others sessions of koch.exe under wine from seed $seed"
+    source scripts/xvfb.sh
+    source scripts/wine.sh
+    start_private_xvfb 1920x1480x24 && start_private_wine || exit 1
+    trap 'stop_private_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    build-release/tests/soak/koch_soak --sessions "$others" --seed "$seed" --platform wine \
+        --wine-loader "$(wine_loader)" --windows-exe "$PWD/build-windows/koch.exe" \
+        --wine-display "$DISPLAY" --jobs 1
+)
+
+run_web() {
+    echo "soak: $others sessions of the page from seed $seed"
+    /usr/bin/python3 tests/soak/web_soak.py --page build-web/koch.html \
+        --expected build-release/tests/e2e/web/koch_web_expected --sessions "$others" \
+        --seed "$seed"
+}
+
+# Side by side, each platform's report printed whole once it is done.
+names=()
+for name in linux wine web; do
+    on "$name" || continue
+    "run_$name" >"$logs/$name" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+done
+status=0
+for i in "${!names[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "$logs/${names[$i]}"
+done
+[ $status -eq 0 ] && echo "soak: every session ended as documented" || echo "soak: some sessions FAILED"
+exit $status

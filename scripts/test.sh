@@ -26,7 +26,7 @@ stage_table=(
     "asan      | asan                 | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
     "fuzzing   | fuzz                 | beside | fuzzing the engine (bounded run)"
     "tsan      | tsan                 | fg     | ThreadSanitizer (threaded and window tests)"
-    "soak      | release asan tsan    | fg     | soak (a short run of random whole sessions)"
+    "soak      | release asan tsan windows web | fg | soak (a short run of random whole sessions)"
     "headless  | headless             | fg     | headless-only configuration (built, not run)"
     "no-x11    | sdl-no-x11           | fg     | SDL without X11 (the tests that need no window)"
     "release   | windows web package  | fg     | release archives"
@@ -187,8 +187,9 @@ stage_web() {
     ctest --preset web
 }
 
-# Random whole sessions of the plain and both sanitizer builds from a fixed seed, each on a
-# private Xvfb with or without a window manager, each ending checked against the documented one.
+# Random whole sessions from a fixed seed, each ending checked against the documented one: the
+# plain and both sanitizer builds, each on a private Xvfb with or without a window manager, and a
+# quarter as many of koch.exe under wine and of the page in headless Chromium.
 stage_soak() {
     bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
 }

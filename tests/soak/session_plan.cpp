@@ -157,9 +157,61 @@ action random_action(random_source& r, bool left_clicks, bool right_clicks, bool
     return a;
 }
 
+// The dialogue's clicks, the depth, the noise between the steps and the ending's delay, after
+// the ending and its moment are chosen.
+void plan_dialogue(random_source& r, plan& p, int points);
+
+// koch.exe under wine: typed depths (printable ones, which a console window takes from keys),
+// clicks, keys, bursts and pointer moves, and its endings.
+plan make_wine_plan(unsigned long long seed) {
+    random_source r(seed);
+    plan p;
+    p.seed = seed;
+    p.platform = platform::wine;
+    const int kind = r.between(0, 99);
+    if (kind < 16) {
+        p.end = kind < 11 ? ending::refused_depth : ending::too_deep;
+        p.typed =
+            p.end == ending::too_deep
+                ? r.pick({"1001\n", "2147483647\n", "5000 x\n"})
+                : r.pick({"abc\n", "-\n", "+-3\n", ".5\n", "99999999999999999999\n", "x y z\n"});
+        p.own_console = r.chance(50);
+        p.at = moment::console;
+        return p;
+    }
+    const int e = r.between(0, 99);
+    p.end = e < 35   ? ending::closing_key
+            : e < 55 ? ending::close_box
+            : e < 67 ? ending::destroyed
+            : e < 82 ? ending::console_closed
+                     : ending::interrupted;
+    p.own_console = p.end == ending::console_closed;
+    if (p.end == ending::closing_key)
+        p.at = moment::closing_wait;
+    else if (p.end == ending::interrupted && r.chance(20))
+        p.at = moment::console;
+    else
+        p.at = r.pick({moment::base, moment::generator, moment::drawing, moment::closing_wait});
+    plan_dialogue(r, p, r.between(0, 7));
+    // Typed into a console window key by key: printable text and line ends only.
+    if (p.own_console)
+        p.typed = std::to_string(p.depth) + "\n";
+    // Window moves and resizes under wine are its own window manager's affair: pointer moves.
+    for (std::vector<action>& slot : p.noise)
+        for (action& a : slot)
+            if (a.what == action::window_move || a.what == action::resize) {
+                a.what = action::move;
+                a.x = std::min(a.x, 639);
+                a.y = std::min(a.y, 479);
+            }
+    return p;
+}
+
 } // namespace
 
-plan make_plan(unsigned long long seed) {
+plan make_plan(unsigned long long seed, platform where) {
+    if (where == platform::wine)
+        return make_wine_plan(seed);
     random_source r(seed);
     plan p;
     p.seed = seed;
@@ -204,10 +256,19 @@ plan make_plan(unsigned long long seed) {
     else
         p.at = r.pick({moment::base, moment::generator, moment::drawing, moment::closing_wait});
 
+    plan_dialogue(r, p, r.between(0, 7));
+    p.resize_cycles = p.build == build_kind::release && r.chance(8);
+    p.end_delay_ms = p.at == moment::drawing ? r.between(100, 1500) : r.between(0, 400);
+    p.closing_key = keys[r.between(0, key_count - 1)];
+    return p;
+}
+
+namespace {
+
+void plan_dialogue(random_source& r, plan& p, int points) {
     // A session that must reach its closing text keeps the curve below the window's texts: a
     // short base segment low in the window and a generator close to the reference segment.
     const bool to_the_end = p.end == ending::closing_key;
-    const int points = r.between(0, 7);
     if (to_the_end) {
         const int x = r.between(20, 400), y = r.between(330, 450);
         p.base[0] = {x, y};
@@ -263,10 +324,26 @@ plan make_plan(unsigned long long seed) {
                                                   any_clicks && slot == 0 && r.chance(20),
                                                   slot < 3 || long_draw));
     }
-    p.resize_cycles = p.build == build_kind::release && r.chance(8);
-    p.end_delay_ms = p.at == moment::drawing ? r.between(100, 1500) : r.between(0, 400);
-    p.closing_key = keys[r.between(0, key_count - 1)];
-    return p;
+    if (p.platform == platform::wine) {
+        p.end_delay_ms = p.at == moment::drawing ? r.between(100, 1500) : r.between(0, 400);
+        p.closing_key = keys[r.between(0, key_count - 1)];
+    }
+}
+
+} // namespace
+
+std::vector<ending> endings_of(platform where) {
+    if (where == platform::wine)
+        return {ending::closing_key,    ending::close_box,   ending::destroyed,
+                ending::console_closed, ending::interrupted, ending::refused_depth,
+                ending::too_deep};
+    return {ending::closing_key,   ending::close_box,    ending::destroyed,
+            ending::client_killed, ending::server_ended, ending::interrupted,
+            ending::refused_depth, ending::too_deep,     ending::no_display};
+}
+
+const char* name(platform where) {
+    return where == platform::wine ? "koch.exe under wine" : "Linux";
 }
 
 const char* name(build_kind b) {
@@ -301,6 +378,8 @@ const char* name(ending e) {
         return "depth above 1000";
     case ending::no_display:
         return "no display";
+    case ending::console_closed:
+        return "console closed";
     }
     return "?";
 }
@@ -351,6 +430,11 @@ std::string describe(const plan& p) {
                                      : std::string(1, char(c));
     if (p.typed.size() > 24)
         typed += "... (" + std::to_string(p.typed.size()) + " bytes)";
+    if (p.platform == platform::wine)
+        return std::string("koch.exe under wine") +
+               (p.own_console ? " in a console of its own" : " on pipes") + ", typed \"" + typed +
+               "\", " + std::to_string(p.generator.size()) + " generator points, " + name(p.end) +
+               " " + name(p.at);
     return std::string(name(p.build)) + ", " + std::to_string(p.screen_depth) + "-bit screen" +
            (p.composite ? "" : " without Composite") +
            (p.window_manager ? ", openbox" : ", no window manager") + ", typed \"" + typed + "\"" +

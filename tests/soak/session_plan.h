@@ -12,19 +12,24 @@ namespace soak {
 enum class build_kind { release, asan, tsan };
 inline constexpr int build_count = 3;
 
+// Where the session runs: the Linux builds, each on a private X server of its own, or koch.exe
+// under wine, one session at a time on one X server and wine's own session on it.
+enum class platform { linux, wine };
+
 // How the session ends, each with the outcome that the program's documentation gives it.
 enum class ending {
-    closing_key,   // a key after the closing text: status 0
-    close_box,     // the window manager's close request: status 0
-    destroyed,     // another client destroys the window: status 0
-    client_killed, // the program's connection killed: status 3 and its line
-    server_ended,  // the X server ends: status 3 and its line
-    interrupted,   // Ctrl+C: ended by SIGINT, nothing written
-    refused_depth, // not a whole number: status 2 and its line
-    too_deep,      // above 1000: status 2 and its line
-    no_display,    // no X server: status 1, "graph error, exit"
+    closing_key,    // a key after the closing text: status 0
+    close_box,      // the window manager's close request: status 0
+    destroyed,      // another client destroys the window: status 0
+    client_killed,  // the program's connection killed: status 3 and its line
+    server_ended,   // the X server ends: status 3 and its line
+    interrupted,    // Ctrl+C: ended by SIGINT, nothing written
+    refused_depth,  // not a whole number: status 2 and its line
+    too_deep,       // above 1000: status 2 and its line
+    no_display,     // no X server: status 1, "graph error, exit"
+    console_closed, // koch.exe: its console window closed, as Ctrl+C ends it
 };
-inline constexpr int ending_count = 9;
+inline constexpr int ending_count = 10;
 
 // The step after which the ending comes.
 enum class moment { console, base, generator, drawing, closing_wait };
@@ -47,6 +52,10 @@ struct point {
 
 struct plan {
     unsigned long long seed = 0;
+    enum platform platform = platform::linux;
+    // koch.exe started with a console of its own, as from Explorer (wine's `start /wait`): the
+    // depth typed into that console's window, which it keeps open after a refusal until Enter.
+    bool own_console = false;
     build_kind build = build_kind::release;
     int screen_depth = 24;
     bool composite = true; // the server's compositing extension; without it 30 bits go through
@@ -67,10 +76,14 @@ struct plan {
     std::string closing_key;      // the key that ends the closing wait
 };
 
-// Seeds differ by one from session to session; the plan is a function of its seed alone.
-plan make_plan(unsigned long long seed);
+// Seeds differ by one from session to session; the plan is a function of its seed and platform
+// alone.
+plan make_plan(unsigned long long seed, platform where = platform::linux);
+// The endings that sessions on `where` come to.
+std::vector<ending> endings_of(platform where);
 
 const char* name(build_kind b);
+const char* name(platform where);
 const char* name(ending e);
 const char* name(moment m);
 std::string describe(const action& a);

@@ -4,6 +4,7 @@
 #include "expected_texts.h"
 #include "wait_until.h"
 #include "x_client.h"
+#include "x_errors.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -29,6 +31,7 @@ using process_support::env_change;
 using process_support::env_set;
 using process_support::env_unset;
 using process_support::exit_status;
+using x_support::window_geometry;
 using x_support::window_id;
 
 using clock_type = std::chrono::steady_clock;
@@ -71,9 +74,11 @@ std::string quoted(const std::string& text) {
 class session {
 public:
     session(const plan& p, const settings& s, std::vector<std::string>& log)
-        : m_plan(p), m_settings(s), m_log(log), m_slow(p.build == build_kind::release ? 1
-                                                       : p.build == build_kind::asan  ? 3
-                                                                                      : 5) {}
+        : m_plan(p), m_settings(s), m_log(log), m_slow(p.platform == platform::wine     ? 3
+                                                       : p.build == build_kind::release ? 1
+                                                       : p.build == build_kind::asan    ? 3
+                                                                                        : 5),
+          m_wine(p.platform == platform::wine) {}
 
     outcome run() {
         const auto start = clock_type::now();
@@ -82,8 +87,11 @@ public:
         o.fault = m_fault;
         o.detail = m_detail;
         o.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+        o.lag = m_lag;
         if (m_program && m_program->running())
             m_program->kill();
+        if (m_wine)
+            clear_wine_windows();
         return o;
     }
 
@@ -121,10 +129,108 @@ private:
 
     std::chrono::milliseconds bound(int ms) const { return std::chrono::milliseconds(ms * m_slow); }
 
+    // koch.exe's path on wine's drive for the root folder.
+    std::string windows_path() const {
+        std::string path = "Z:" + m_settings.windows_exe;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+
+    // The console's texts as koch.exe writes them: CR LF line ends.
+    std::string console_text(const std::string& text) const {
+        if (!m_wine)
+            return text;
+        std::string lines;
+        for (char c : text)
+            lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return lines;
+    }
+
+    // Wine's windows of an earlier session, the program's and its console's, closed and waited
+    // for: this session's keys and clicks must not go there. A left window was already that
+    // session's fault; here it only must not spill into the next.
+    bool clear_wine_windows() {
+        if (!m_x)
+            m_x.emplace(m_settings.wine_display.c_str());
+        for (const std::string& title : {std::string(expected::window_title), windows_path()}) {
+            const window_id left = m_x->find_window(title, 0ms);
+            if (left == 0)
+                continue;
+            m_x->close_window(left);
+            if (!wait_until([&] { return m_x->find_window(title, 0ms) == 0; }, 10s, 100ms))
+                return false;
+        }
+        return true;
+    }
+
+    // koch.exe started as the plan says: on pipes, or in a console of its own, into whose
+    // window the depth is typed.
+    bool start_wine() {
+        m_x.emplace(m_settings.wine_display.c_str());
+        if (!m_x->ok())
+            return fail("no connection to wine's X server");
+        if (!clear_wine_windows())
+            return fail("a window of an earlier session stays");
+        std::vector<std::string> command = {m_settings.wine_loader};
+        if (m_plan.own_console)
+            command.insert(command.end(), {"start", "/wait", windows_path()});
+        else
+            command.push_back(m_settings.windows_exe);
+        m_program.emplace(command,
+                          std::vector<env_change>{env_unset("WAYLAND_DISPLAY"),
+                                                  env_set("DISPLAY", m_settings.wine_display)});
+        if (!m_program->started())
+            return fail("the program did not start", m_program->error());
+        note("started pid " + std::to_string(m_program->pid()) +
+             (m_plan.own_console ? " in a console of its own" : ""));
+        if (m_plan.own_console) {
+            m_console = m_x->find_window(windows_path(), bound(20000));
+            if (m_console == 0)
+                return fail("no console window", window_search());
+        } else if (!m_program->wait_for_output(console_text(expected::prompt), bound(10000))) {
+            return fail("no prompt", quoted(m_program->stdout_text()));
+        }
+        return true;
+    }
+
+    void type_depth() {
+        if (m_plan.own_console) {
+            // The prompt shows before the console reads; keys typed earlier are still read.
+            m_x->type(m_console, m_plan.typed);
+        } else {
+            m_program->write_stdin(m_plan.typed);
+            if (m_plan.close_stdin)
+                m_program->close_stdin();
+        }
+        note("typed the depth input");
+    }
+
+    // A refusal in a console of its own: the console stays until Enter, then status 2.
+    bool console_held() {
+        std::this_thread::sleep_for(1500ms);
+        if (!m_program->running())
+            return fail("the console closed with the message",
+                        m_program->wait_for_exit(0ms) ? m_program->wait_for_exit(0ms)->describe()
+                                                      : "");
+        note("the console holds the message");
+        m_x->key(m_console, "Return");
+        return true;
+    }
+
     // Starts what the session needs and plays the plan up to its ending.
     bool drive() {
         const bool windowed = m_plan.end != ending::refused_depth &&
                               m_plan.end != ending::too_deep && m_plan.end != ending::no_display;
+        if (m_wine) {
+            if (!start_wine())
+                return false;
+            if (m_plan.at == moment::console && m_plan.end == ending::interrupted)
+                return end_session();
+            type_depth();
+            if (!windowed)
+                return !m_plan.own_console || console_held();
+            return dialogue();
+        }
         std::vector<env_change> env = {
             env_unset("WAYLAND_DISPLAY"),
             env_set("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"),
@@ -158,8 +264,13 @@ private:
         note("typed the depth input");
         if (!windowed)
             return true;
+        return dialogue();
+    }
 
-        m_win = m_x->find_window(expected::window_title, bound(20000), m_program->pid());
+    // From the window's opening to the ending.
+    bool dialogue() {
+        m_win =
+            m_x->find_window(expected::window_title, bound(20000), m_wine ? 0 : m_program->pid());
         if (m_win == 0)
             return ended_early() || fail("no window", window_search());
         m_x->focus(m_win);
@@ -183,7 +294,14 @@ private:
             std::this_thread::sleep_for(300ms);
             m_x->key(m_win, "Return");
             note("right click before the generator step: on to the closing wait");
-            return m_plan.end == ending::closing_key ? closing_wait() : end_session();
+            if (m_plan.end == ending::closing_key)
+                return closing_wait();
+            // A key of the noise may have ended the base step's key wait already, and the Return
+            // then ends the closing wait: the driver waits to see which, before its ending.
+            wait_until([&] { return !m_program->running() || closing_text_shown(); }, bound(10000),
+                       poll);
+            std::this_thread::sleep_for(bound(300));
+            return end_session();
         }
         if (!click_base(m_plan.base[1], true))
             return false;
@@ -250,7 +368,8 @@ private:
         if (!m_x->ok())
             return fail("no connection to Xvfb");
         if (m_plan.window_manager) {
-            m_wm.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+            m_wm.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--config-file",
+                                                  KOCH_SOAK_OPENBOX_RC},
                          std::vector<env_change>{env_set("DISPLAY", m_server->display())});
             if (!m_wm->started())
                 return fail("openbox did not start", m_wm->error());
@@ -321,23 +440,154 @@ private:
     }
     bool screen_lit(int x, int y) { return screen_shade(x, y) == shade::lit; }
 
-    // Waits until the window shows the page where its size puts it: black at the page's top left
-    // corner, and the bars' grey beside it where there are bars. Until then the program has not
-    // shown its new layout, and a click would be read by the old one.
-    void wait_laid_out() {
-        const bool shown = wait_until(
+    // The window's frame: its window manager's parent window, or the window itself without one.
+    std::optional<window_geometry> frame_geometry() {
+        Display* d = m_x->display();
+        Window w = m_win;
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            x_support::errors::trap trap(d);
+            const Status listed = XQueryTree(d, w, &root, &parent, &children, &count);
+            if (children)
+                XFree(children);
+            if (trap.failed() || !listed)
+                return std::nullopt;
+            if (parent == root || parent == 0)
+                return m_x->geometry(w);
+            w = parent;
+        }
+    }
+
+    // The size that the window takes when asked for w x h: within the bounds that the program
+    // gives it, which a window manager applies and which the program applies itself without one.
+    std::pair<int, int> bounded_size(int w, int h) {
+        XSizeHints hints{};
+        long supplied = 0;
+        x_support::errors::trap trap(m_x->display());
+        if (XGetWMNormalHints(m_x->display(), m_win, &hints, &supplied) && !trap.failed()) {
+            if (supplied & PMinSize) {
+                w = std::max(w, hints.min_width);
+                h = std::max(h, hints.min_height);
+            }
+            if ((supplied & PMaxSize) && hints.max_width > 0 && hints.max_height > 0) {
+                w = std::min(w, hints.max_width);
+                h = std::min(h, hints.max_height);
+            }
+        }
+        return {w, h};
+    }
+
+    // Waits, as a person watches the window move before clicking, until a move or resize that
+    // the driver asked for has been carried out: with a window manager it is a request that the
+    // manager carries out later, and it may place the window elsewhere than asked (it keeps
+    // windows on the screen). So: until `done` holds of the frame and the window, or the frame
+    // has changed from `before` and then stood still, within a bound.
+    void settle(const std::optional<window_geometry>& before,
+                const std::function<bool(const window_geometry&, const window_geometry&)>& done) {
+        std::optional<window_geometry> last;
+        int still = 0;
+        const auto same = [](const window_geometry& a, const window_geometry& b) {
+            return a.root_x == b.root_x && a.root_y == b.root_y && a.width == b.width &&
+                   a.height == b.height;
+        };
+        const bool settled = wait_until(
             [&] {
-                const auto g = m_x->geometry(m_win);
-                if (!g)
+                const auto frame = frame_geometry();
+                const auto window = m_x->geometry(m_win);
+                if (!frame || !window)
+                    return true; // gone: the session's checks say what that means
+                if (done(*frame, *window))
                     return true;
-                const frame f = frame_of(g->width, g->height);
-                const int x = g->root_x + f.x, y = g->root_y + f.y;
-                return screen_shade(x, y) == shade::dark &&
-                       (f.x == 0 || screen_shade(x - 1, y) == shade::other) &&
-                       (f.y == 0 || screen_shade(x, y - 1) == shade::other);
+                still = last && same(*last, *frame) ? still + 1 : 0;
+                last = frame;
+                return before && !same(*before, *frame) && still >= 3;
             },
-            bound(3000), poll);
-        if (!shown)
+            bound(1500), 20ms);
+        if (!settled)
+            note("the window manager left the window as it was");
+    }
+
+    // What the window shows against the layout of its present size.
+    enum class look {
+        laid_out,  // the page's corner where the layout puts it, and a text of the page's top
+                   // with its strokes' edges at the layout's scale
+        uncertain, // the corner, but none of the texts: the page may show none, or an older
+                   // layout at another scale
+        not_yet
+    };
+
+    // A few edges of a text's strokes, on its first rows: the last lit pixel of a run (right)
+    // or the first (left). At another scale or place they fall on other page pixels.
+    struct edge {
+        int x, y;
+        bool right;
+    };
+    static std::vector<edge> edges_of(const std::vector<bool>& text) {
+        std::vector<edge> all;
+        const auto lit = [&](int x, int y) { return text[std::size_t(y * 640 + x)]; };
+        for (int y = expected::base_prompt.y; y < expected::base_prompt.y + 8; ++y)
+            for (int x = 11; x < 160; ++x) {
+                if (lit(x, y) && !lit(x + 1, y))
+                    all.push_back({x, y, true});
+                else if (lit(x, y) && !lit(x - 1, y))
+                    all.push_back({x, y, false});
+            }
+        std::vector<edge> some;
+        for (std::size_t i = 0; i < all.size(); i += std::max<std::size_t>(1, all.size() / 10))
+            some.push_back(all[i]);
+        return some;
+    }
+
+    look window_look() {
+        const auto g = m_x->geometry(m_win);
+        if (!g)
+            return look::laid_out;
+        const frame f = frame_of(g->width, g->height);
+        const int x = g->root_x + f.x, y = g->root_y + f.y;
+        const bool corner = screen_shade(x, y) == shade::dark &&
+                            (f.x == 0 || screen_shade(x - 1, y) == shade::other) &&
+                            (f.y == 0 || screen_shade(x, y - 1) == shade::other);
+        if (!corner)
+            return look::not_yet;
+        // The band of the texts' first rows, in one reading.
+        const int s = f.scale, left = x + 10 * s - 1, top = y + 10 * s, w = 151 * s + 1, h = 8 * s;
+        if (left < 0 || top < 0 || left + w > 1280 || top + h > 1024)
+            return look::uncertain;
+        XImage* shot = XGetImage(m_x->display(), m_x->root(), left, top, unsigned(w), unsigned(h),
+                                 AllPlanes, ZPixmap);
+        if (!shot)
+            return look::uncertain;
+        const auto shade_at = [&](int sx, int sy) {
+            return shade_of(shot, XGetPixel(shot, sx - left, sy - top));
+        };
+        bool matched = false;
+        for (const std::vector<edge>* edges :
+             {&m_base_edges, &m_generator_edges, &m_closing_edges}) {
+            bool all = !edges->empty();
+            for (const edge& e : *edges) {
+                const int lit_x = x + e.x * s + (e.right ? s - 1 : 0),
+                          dark_x = e.right ? lit_x + 1 : lit_x - 1;
+                const int row = y + e.y * s;
+                if (shade_at(lit_x, row) != shade::lit || shade_at(dark_x, row) != shade::dark) {
+                    all = false;
+                    break;
+                }
+            }
+            matched = matched || all;
+        }
+        XDestroyImage(shot);
+        return matched ? look::laid_out : look::uncertain;
+    }
+
+    // Waits until the window shows the page at the layout of its size: until then the program
+    // has not read the resize, and a click would be read by the old layout. Where the page shows
+    // none of the known texts (`texts` false: the curve is being drawn), the page's corner is all
+    // there is to go by.
+    void wait_laid_out(bool texts = true) {
+        if (texts && wait_until([&] { return window_look() == look::laid_out; }, bound(1500), poll))
+            return;
+        if (!wait_until([&] { return window_look() != look::not_yet; }, bound(1500), poll))
             note("the window's layout did not show");
     }
 
@@ -365,15 +615,13 @@ private:
         if (x >= 0 && y >= 0 && x < 1280 - f.scale && y < 1024 - f.scale)
             return;
         note("window put back to show " + std::to_string(p.x) + "," + std::to_string(p.y));
+        const auto before = frame_geometry();
         XMoveResizeWindow(m_x->display(), m_win, 0, 0, 640, 480);
         m_x->sync();
-        wait_until(
-            [&] {
-                const auto now = m_x->geometry(m_win);
-                return now && now->width == 640 && now->height == 480 && now->root_x >= 0 &&
-                       now->root_y >= 0 && now->root_x < 640 && now->root_y < 544;
-            },
-            bound(2000), poll);
+        settle(before, [&](const window_geometry& frame, const window_geometry& window) {
+            return frame.root_x == 0 && frame.root_y == 0 && window.width == 640 &&
+                   window.height == 480;
+        });
         wait_laid_out();
     }
 
@@ -427,17 +675,27 @@ private:
             case action::burst:
                 burst(a.count, a.keys);
                 break;
-            case action::window_move:
+            case action::window_move: {
+                const auto before = frame_geometry();
                 XMoveWindow(d, m_win, a.x, a.y);
                 m_x->sync();
                 m_moved_window = true;
+                settle(before, [&](const window_geometry& frame, const window_geometry&) {
+                    return frame.root_x == a.x && frame.root_y == a.y;
+                });
                 break;
-            case action::resize:
+            }
+            case action::resize: {
+                const auto before = frame_geometry();
                 XResizeWindow(d, m_win, unsigned(a.x), unsigned(a.y));
                 m_x->sync();
-                std::this_thread::sleep_for(50ms);
-                wait_laid_out();
+                const auto [w, h] = bounded_size(a.x, a.y);
+                settle(before, [&](const window_geometry&, const window_geometry& window) {
+                    return window.width == w && window.height == h;
+                });
+                wait_laid_out(slot < 3);
                 break;
+            }
             case action::pause:
                 std::this_thread::sleep_for(std::chrono::milliseconds(a.ms));
                 break;
@@ -472,20 +730,44 @@ private:
         }
     }
 
-    // Resizes the window round a fixed cycle of sizes, again and again. The first cycles fill the
-    // libraries' caches (Mesa's renderer, on 30-bit screens without Composite, keeps growing for
-    // about ten to a level it then keeps), and a frame in flight at the moment of a reading counts
-    // in it: so the least of three readings after that is compared with the least of the last
-    // three, which a leak raises and a passing frame does not.
+    // Resizes the window round a fixed cycle of sizes, again and again, a request every 60 ms,
+    // and measures how far the window follows: the time from each request to its layout shown.
+    // The first cycles fill the libraries' caches (Mesa's renderer, on 30-bit screens without
+    // Composite, keeps growing for about ten to a level it then keeps), and a frame in flight at
+    // the moment of a reading counts in it: so the least of three readings after that is compared
+    // with the least of the last three, which a leak raises and a passing frame does not.
     bool resize_cycles() {
         const int sizes[][2] = {{1920, 1440}, {1280, 960}, {2560, 1920}, {700, 500}, {640, 480}};
         const int cycles = 22;
         long early = 0, late = 0;
+        resize_lag& lag = m_lag;
+        clock_type::time_point last_request;
         for (int cycle = 0; cycle < cycles; ++cycle) {
             for (const auto& s : sizes) {
                 XResizeWindow(m_x->display(), m_win, unsigned(s[0]), unsigned(s[1]));
                 m_x->sync();
-                std::this_thread::sleep_for(60ms);
+                last_request = clock_type::now();
+                ++lag.resizes;
+                const auto [w, h] = bounded_size(s[0], s[1]);
+                // The last request waits for its layout, however long it takes.
+                const bool last = cycle == cycles - 1 && &s == &sizes[4];
+                const bool shown = wait_until(
+                    [&] {
+                        const auto g = m_x->geometry(m_win);
+                        return g && g->width == w && g->height == h &&
+                               window_look() == look::laid_out;
+                    },
+                    last ? bound(5000) : 60ms, 2ms);
+                const auto taken = clock_type::now() - last_request;
+                if (last && shown)
+                    lag.catch_up_ms = std::chrono::duration<double, std::milli>(taken).count();
+                if (shown && taken <= 60ms) {
+                    lag.shown_ms.push_back(
+                        std::chrono::duration<double, std::milli>(taken).count());
+                    std::this_thread::sleep_for(60ms - taken);
+                } else {
+                    ++lag.behind;
+                }
             }
             std::this_thread::sleep_for(200ms);
             const long kb = resident_kb(m_program->pid());
@@ -494,8 +776,36 @@ private:
             if (cycle >= cycles - 3)
                 late = late ? std::min(late, kb) : kb;
         }
+        std::vector<double> sorted = lag.shown_ms;
+        std::sort(sorted.begin(), sorted.end());
+        note("resizes " + std::to_string(lag.resizes) + ", shown within 60 ms " +
+             std::to_string(sorted.size()) + ", median " +
+             (sorted.empty() ? "-" : std::to_string(int(sorted[sorted.size() / 2]))) +
+             " ms, slowest " + (sorted.empty() ? "-" : std::to_string(int(sorted.back()))) +
+             " ms; the last layout " + std::to_string(int(lag.catch_up_ms)) +
+             " ms after its request");
+        // A resize on its own, the window thread idle: the time that one layout takes.
+        std::this_thread::sleep_for(300ms);
+        for (const auto& s : {std::pair{700, 500}, std::pair{640, 480}}) {
+            XResizeWindow(m_x->display(), m_win, unsigned(s.first), unsigned(s.second));
+            m_x->sync();
+            const auto asked = clock_type::now();
+            if (wait_until(
+                    [&] {
+                        const auto g = m_x->geometry(m_win);
+                        return g && g->width == s.first && g->height == s.second &&
+                               window_look() == look::laid_out;
+                    },
+                    bound(5000), 2ms))
+                lag.alone_ms = std::max(
+                    lag.alone_ms,
+                    std::chrono::duration<double, std::milli>(clock_type::now() - asked).count());
+        }
+        note("a resize alone: its layout after " + std::to_string(int(lag.alone_ms)) + " ms");
         note("resident memory, least of three readings: " + std::to_string(early) +
              " kB after ten cycles, " + std::to_string(late) + " kB at the end");
+        if (lag.catch_up_ms < 0)
+            return fail("the layout after the resize cycles did not show");
         if (late - early > 8 * 1024)
             return fail("memory grows over resizes",
                         std::to_string(early) + " kB to " + std::to_string(late) + " kB");
@@ -580,7 +890,16 @@ private:
             m_x->close_window(m_win);
             break;
         case ending::destroyed:
-            m_x->destroy_window(m_win);
+            if (m_wine) {
+                // Windows lets no other program destroy the window, and wine does not tell koch.exe
+                // when another X client destroys its X window: another program closes it the
+                // Windows way, with WM_CLOSE (taskkill without /f).
+                child_process taskkill({m_settings.wine_loader, "taskkill", "/im", "koch.exe"},
+                                       {env_set("DISPLAY", m_settings.wine_display)});
+                taskkill.wait_for_exit(bound(10000));
+            } else {
+                m_x->destroy_window(m_win);
+            }
             break;
         case ending::client_killed:
             m_x->kill_client(m_win);
@@ -591,6 +910,9 @@ private:
             break;
         case ending::interrupted:
             ::kill(m_program->pid(), SIGINT);
+            break;
+        case ending::console_closed:
+            m_x->close_window(m_console);
             break;
         default:
             break;
@@ -650,7 +972,11 @@ private:
             want.code = 1;
             want_out += expected::no_window;
             break;
+        case ending::console_closed: // koch.exe's alone: wine_outcome()
+            break;
         }
+        if (m_wine)
+            wine_outcome(want, want_out, want_err);
         const bool same = status->exited == want.exited &&
                           (want.exited ? status->code == want.code : status->signal == want.signal);
         if (!same || out != want_out || err != want_err)
@@ -658,6 +984,21 @@ private:
                         status->describe() + " (want " + want.describe() + "), stdout " +
                             quoted(out) + ", stderr " + quoted(err));
         return true;
+    }
+
+    // What koch.exe's endings give under wine: Ctrl+C ends it with 0xC000013A, of which wine
+    // passes on the low byte, also at the depth prompt on pipes. Wine ends a closed console's
+    // programs itself, with status 0, before any handler of theirs. In a console of its own its
+    // texts go to that console, none to the pipes.
+    void wine_outcome(exit_status& want, std::string& want_out, std::string& want_err) const {
+        if (m_plan.end == ending::interrupted) {
+            want.exited = true;
+            want.code = 58;
+        }
+        want_out = console_text(want_out);
+        want_err = console_text(want_err);
+        if (m_plan.own_console)
+            want_out = want_err = "";
     }
 
     const plan& m_plan;
@@ -668,8 +1009,14 @@ private:
     std::optional<x_support::x_client> m_x;
     std::optional<child_process> m_wm;
     std::optional<child_process> m_program;
+    const bool m_wine; // koch.exe under wine
     window_id m_win = 0;
+    window_id m_console = 0; // wine's console window, for koch.exe in a console of its own
     bool m_moved_window = false;
+    resize_lag m_lag;
+    const std::vector<edge> m_base_edges = edges_of(m_settings.base_prompt),
+                            m_generator_edges = edges_of(m_settings.generator_prompt),
+                            m_closing_edges = edges_of(m_settings.closing_text);
     bool m_cut_short = false; // ended at the closing wait after an early right click
     std::string m_fault, m_detail;
 };

@@ -22,7 +22,9 @@ std::vector<std::string> arguments(int depth, const std::string& size,
 xvfb_server::xvfb_server(int depth, const std::string& size,
                          const std::vector<std::string>& options)
     : m_server(arguments(depth, size, options)) {
-    if (!m_server.started() || !m_server.wait_for_output("\n", 10s))
+    // Bounded generously: on a machine as busy as a shared CI runner, with many servers to skip
+    // over, a start has taken more than ten seconds.
+    if (!m_server.started() || !m_server.wait_for_output("\n", 30s))
         return;
     const std::string out = m_server.stdout_text();
     m_display = ":" + out.substr(0, out.find('\n'));
