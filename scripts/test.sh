@@ -18,18 +18,18 @@ cd "$(dirname "$0")/.."
 # the runner reaches it and is reported at the end: the fuzzer keeps one core busy for its minute
 # while the window tests that follow mostly wait on the X server.
 stage_table=(
-    "plain     | release              | fg     | plain build and suite"
+    "plain    | release                       | fg     | plain build and suite"
     # Second, as its build is next in the lane: its runs under wine mostly wait on wine and on the
     # X server, which leaves the cores to the sanitizer builds.
-    "windows   | windows              | fg     | Windows build under wine"
-    "web       | web release          | fg     | the page in Chromium, WebKit and Firefox"
-    "asan      | asan                 | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
-    "fuzzing   | fuzz                 | beside | fuzzing the engine (bounded run)"
-    "tsan      | tsan                 | fg     | ThreadSanitizer (threaded and window tests)"
-    "soak      | release asan tsan windows web | fg | soak (a short run of random whole sessions)"
-    "headless  | headless             | fg     | headless-only configuration (built, not run)"
-    "no-x11    | sdl-no-x11           | fg     | SDL without X11 (the tests that need no window)"
-    "release   | windows web package  | fg     | release archives"
+    "windows  | windows                       | fg     | Windows build under wine"
+    "web      | web release                   | fg     | the page in Chromium, WebKit and Firefox"
+    "asan     | asan                          | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
+    "fuzzing  | fuzz                          | beside | fuzzing the engine (bounded run)"
+    "tsan     | tsan                          | fg     | ThreadSanitizer (threaded and window tests)"
+    "soak     | release asan tsan windows web | fg     | soak (a short run of random whole sessions)"
+    "headless | headless                      | fg     | headless-only configuration (built, not run)"
+    "no-x11   | sdl-no-x11                    | fg     | SDL without X11 (the tests that need no window)"
+    "release  | windows web package           | fg     | release archives"
 )
 
 field() { # row, index (1-based): that field, trimmed
