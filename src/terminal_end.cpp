@@ -48,7 +48,7 @@ void terminal::write_line(std::ostream& out, const std::string& text, bool open)
         return;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
-    g_line_open = false && open; // scratch
+    g_line_open = open;
 }
 
 void terminal::give_back_at_end(void (*give_back)()) {
