@@ -21,7 +21,7 @@ stage_table=(
     "plain    | release                       | fg     | plain build and suite"
     # Second, as its build is next in the lane: its runs under wine mostly wait on wine and on the
     # X server, which leaves the cores to the sanitizer builds.
-    "windows  | windows                       | fg     | Windows build under wine"
+    "windows  | windows release               | fg     | Windows build under wine"
     "web      | web release                   | fg     | the page in Chromium, WebKit and Firefox"
     "asan     | asan                          | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
     "fuzzing  | fuzz                          | beside | fuzzing the engine (bounded run)"
