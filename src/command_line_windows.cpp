@@ -26,7 +26,7 @@ const char* const command_line::help_text =
     "be opened; 2 the depth is not a whole number or is above 1000, the command line\n"
     "is refused or FILE.png cannot be written.\n";
 
-const char* const command_line::usage_line = "usage: koch [-h | /?] [--version] [--save FILE]";
+const char* const command_line::usage_line = "usage: koch [/?] [--version] [--save FILE]";
 
 bool command_line::asks_help(const char* arg) {
     return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "/?") == 0 ||
