@@ -240,7 +240,13 @@ private:
             env_set("LSAN_OPTIONS", "print_suppressions=0"),
             // Mesa's software renderer (30-bit screens without Composite) starts a thread per
             // core; many sessions at once on a shared machine take one each.
-            env_set("LP_NUM_THREADS", "1")};
+            env_set("LP_NUM_THREADS", "1"),
+            // glibc's allocator raises the size from which it maps a block of its own to that
+            // of the largest block freed: Mesa's frame buffers, freed at each resize, then stay
+            // in its heap, now and then a frame or two more, as a leak would. At a fixed
+            // threshold freed buffers go back to the system, and the memory read between resize
+            // cycles is what the process uses.
+            env_set("MALLOC_MMAP_THRESHOLD_", "131072")};
         if (windowed) {
             if (!start_server())
                 return false;
@@ -732,10 +738,11 @@ private:
 
     // Resizes the window round a fixed cycle of sizes, again and again, a request every 60 ms,
     // and measures how far the window follows: the time from each request to its layout shown.
-    // The first cycles fill the libraries' caches (Mesa's renderer, on 30-bit screens without
-    // Composite, keeps growing for about ten to a level it then keeps), and a frame in flight at
-    // the moment of a reading counts in it: so the least of three readings after that is compared
-    // with the least of the last three, which a leak raises and a passing frame does not.
+    // The first cycles fill the libraries' caches, and a frame in flight at the moment of a
+    // reading counts in it: so the least of three readings after ten cycles is compared with the
+    // least of the last three, which a leak raises and a passing frame does not. (Mesa's
+    // renderer, on 30-bit screens without Composite, frees a frame buffer at each resize; the
+    // allocator's fixed threshold, set where the program starts, gives them back at once.)
     bool resize_cycles() {
         const int sizes[][2] = {{1920, 1440}, {1280, 960}, {2560, 1920}, {700, 500}, {640, 480}};
         const int cycles = 22;
