@@ -42,6 +42,11 @@ PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ % of depth [0-9]+, [0-9,]+ of [0-9
                  r'[0-9.]+ s spent, (done|about .* left)\x1b\[K$')
 NORMAL_END = 'The program ended normally (exit status 0).'
 REFUSED_END = 'The program refused the depth (exit status 2).'
+# A second press of a button within this time (ms, on the page's clock) and distance (page pixels
+# on each axis) of its first is a double click, which the program does not take as a click: the
+# driver's clicks stay apart in time where they come that near, so that each is taken.
+DOUBLE_CLICK_MS = 500
+DOUBLE_CLICK_DISTANCE = 4
 KEYS = [' ', Keys.ENTER, 'a', 'Z', '1', Keys.ESCAPE, Keys.TAB, Keys.BACKSPACE, Keys.F1,
         Keys.LEFT, Keys.HOME, Keys.DELETE]
 
@@ -153,6 +158,7 @@ class session_fault(Exception):
 class web_session:
     def __init__(self, plan, settings, browser, page_url, log):
         self.p, self.settings, self.b, self.url, self.log = plan, settings, browser, page_url, log
+        self.last_press = {}  # per button: page pixel and the page's clock once it was sent
 
     def note(self, line):
         self.log.append(line)
@@ -169,6 +175,7 @@ class web_session:
 
     def open_page(self):
         self.b.get(self.url)
+        self.last_press = {}
         self.wait_for(lambda: self.state('kochPage.firstOutputAt') is not None, 15,
                       'no prompt in the console box')
 
@@ -199,12 +206,20 @@ class web_session:
         return int(rect[0]), int(rect[1])
 
     def press(self, x, y, button):
+        last = self.last_press.get(button)
+        if last and abs(x - last[0]) <= DOUBLE_CLICK_DISTANCE and \
+                abs(y - last[1]) <= DOUBLE_CLICK_DISTANCE:
+            # The page's clock read after the last press was sent is past that press's time
+            # stamp; a few ms more for its rounding to whole ms.
+            self.wait_for(lambda: self.state('performance.now()') > last[2] + DOUBLE_CLICK_MS + 20,
+                          5, 'the page\'s clock stands still')
         cx, cy = self.point(x, y)
         a = ActionBuilder(self.b)
         a.pointer_action.move_to_location(cx, cy)
         a.pointer_action.pointer_down(button)
         a.pointer_action.pointer_up(button)
         a.perform()
+        self.last_press[button] = (x, y, self.state('performance.now()'))
 
     def click(self, x, y, right=False):
         self.press(x, y, MouseButton.RIGHT if right else MouseButton.LEFT)
