@@ -40,7 +40,7 @@ MOMENTS = ['at the console', 'at the base segment', 'at the generator', 'while d
            'at the closing wait']
 PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ % of depth [0-9]+, [0-9,]+ of [0-9,]+ pieces, '
                  r'[0-9.]+ s spent, (done|about .* left)\x1b\[K$')
-NORMAL_END = 'The program ended normally (exit status 0).'
+NORMAL_END = 'The curve is finished: the program ended normally (exit status 0).'
 REFUSED_END = 'The program refused the depth (exit status 2).'
 # A second press of a button within this time (ms, on the page's clock) and distance (page pixels
 # on each axis) of its first is a double click, which the program does not take as a click: the
