@@ -27,7 +27,6 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
@@ -40,8 +39,13 @@ MOMENTS = ['at the console', 'at the base segment', 'at the generator', 'while d
            'at the closing wait']
 PROGRESS_LINE = (r'^(\x1b\[A\r)?koch: [0-9.]+ % of depth [0-9]+, [0-9,]+ of [0-9,]+ pieces, '
                  r'[0-9.]+ s spent, (done|about .* left)\x1b\[K$')
-NORMAL_END = 'The program ended normally (exit status 0).'
+NORMAL_END = 'The curve is finished: the program ended normally (exit status 0).'
 REFUSED_END = 'The program refused the depth (exit status 2).'
+# A second press of a button within this time (ms, on the page's clock) and distance (page pixels
+# on each axis) of its first is a double click, which the program does not take as a click: the
+# driver's clicks stay apart in time where they come that near, so that each is taken.
+DOUBLE_CLICK_MS = 500
+DOUBLE_CLICK_DISTANCE = 4
 KEYS = [' ', Keys.ENTER, 'a', 'Z', '1', Keys.ESCAPE, Keys.TAB, Keys.BACKSPACE, Keys.F1,
         Keys.LEFT, Keys.HOME, Keys.DELETE]
 
@@ -153,6 +157,7 @@ class session_fault(Exception):
 class web_session:
     def __init__(self, plan, settings, browser, page_url, log):
         self.p, self.settings, self.b, self.url, self.log = plan, settings, browser, page_url, log
+        self.last_press = {}  # per button: page pixel and the page's clock once it was sent
 
     def note(self, line):
         self.log.append(line)
@@ -169,6 +174,7 @@ class web_session:
 
     def open_page(self):
         self.b.get(self.url)
+        self.last_press = {}
         self.wait_for(lambda: self.state('kochPage.firstOutputAt') is not None, 15,
                       'no prompt in the console box')
 
@@ -184,27 +190,47 @@ class web_session:
         return self.b.find_element(By.ID, 'canvas')
 
     def point(self, x, y):
-        """Page pixel (x, y) in the tab's viewport, scrolled into view first as a person would:
-        a small tab does not show the whole canvas. (The driver's offsets from an element count
-        from the centre of its visible part, which scrolling moves.)"""
+        """The centre of page pixel (x, y) in the tab's viewport, in fractional CSS pixels,
+        scrolled into view first as a person would: a small tab does not show the whole canvas.
+        The canvas is drawn on whole device pixels, its edges at the nearest ones."""
         rect = self.b.execute_script(
-            'const c = arguments[0], r0 = c.getBoundingClientRect();'
-            'const s = r0.width / 640, x = r0.left + (arguments[1] + 0.5) * s,'
-            '      y = r0.top + (arguments[2] + 0.5) * s;'
+            'const c = arguments[0], d = devicePixelRatio || 1;'
+            'const at = function (start, size, i, n) {'
+            '  const first = Math.round(start * d), across = Math.round((start + size) * d) - first;'
+            '  return (first + (i + 0.5) * across / n) / d;'
+            '};'
+            'const place = function () {'
+            '  const r = c.getBoundingClientRect();'
+            '  return [at(r.left, r.width, arguments[1], 640), at(r.top, r.height, arguments[2], 480)];'
+            '};'
+            'const [x, y] = place.apply(null, arguments);'
             'if (x < 0 || x >= innerWidth || y < 0 || y >= innerHeight)'
             '  window.scrollBy(x - innerWidth / 2, y - innerHeight / 2);'
-            'const r = c.getBoundingClientRect();'
-            'return [r.left + (arguments[1] + 0.5) * s, r.top + (arguments[2] + 0.5) * s];',
+            'return place.apply(null, arguments);',
             self.canvas(), x, y)
-        return int(rect[0]), int(rect[1])
+        return rect[0], rect[1]
 
     def press(self, x, y, button):
+        last = self.last_press.get(button)
+        if last and abs(x - last[0]) <= DOUBLE_CLICK_DISTANCE and \
+                abs(y - last[1]) <= DOUBLE_CLICK_DISTANCE:
+            # The page's clock read after the last press was sent is past that press's time
+            # stamp; a few ms more for its rounding to whole ms.
+            self.wait_for(lambda: self.state('performance.now()') > last[2] + DOUBLE_CLICK_MS + 20,
+                          5, 'the page\'s clock stands still')
         cx, cy = self.point(x, y)
-        a = ActionBuilder(self.b)
-        a.pointer_action.move_to_location(cx, cy)
-        a.pointer_action.pointer_down(button)
-        a.pointer_action.pointer_up(button)
-        a.perform()
+        name, bits = {MouseButton.LEFT: ('left', 1), MouseButton.MIDDLE: ('middle', 4),
+                      MouseButton.RIGHT: ('right', 2)}[button]
+        self.mouse_event('mouseMoved', cx, cy)
+        self.mouse_event('mousePressed', cx, cy, button=name, buttons=bits, clickCount=1)
+        self.mouse_event('mouseReleased', cx, cy, button=name, buttons=0, clickCount=1)
+        self.last_press[button] = (x, y, self.state('performance.now()'))
+
+    def mouse_event(self, kind, x, y, **more):
+        """The browser's own mouse input at (x, y) in the viewport, in fractional CSS pixels:
+        below a CSS pixel to a page pixel, a whole CSS pixel would miss some page pixels, and the
+        driver's pointer actions take whole ones only."""
+        self.b.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y, **more})
 
     def click(self, x, y, right=False):
         self.press(x, y, MouseButton.RIGHT if right else MouseButton.LEFT)
@@ -242,12 +268,10 @@ class web_session:
                     self.press(action[1], action[2], MouseButton.MIDDLE)
                     continue
                 cx, cy = self.point(action[1], action[2])
-                a = ActionBuilder(self.b)
-                a.pointer_action.move_to_location(cx, cy)
-                a.perform()
+                self.mouse_event('mouseMoved', cx, cy)
                 if kind == 'wheel':
                     ActionChains(self.b).scroll_from_origin(
-                        ScrollOrigin.from_viewport(cx, cy), 0, 120).perform()
+                        ScrollOrigin.from_viewport(int(cx), int(cy)), 0, 120).perform()
                     # The tab may scroll, smoothly: the next click goes where the canvas is then.
                     self.settle()
 
