@@ -44,8 +44,7 @@ set(graphics ${PROJECT_SOURCE_DIR}/graphics)
 if(koch_platform STREQUAL "web")
     set(koch_waits_dir ${graphics}/web)
     set(koch_window_sources ${graphics}/web/window.cpp ${graphics}/web/presenting.cpp
-        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp
-        ${graphics}/web/page_bridge.cpp)
+        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp)
     set(koch_window_libraries "")
     set(koch_window_icon_pixels OFF)
 else()
