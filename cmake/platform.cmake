@@ -15,8 +15,12 @@
 #   koch_debian_package    whether the Debian package is made (cmake/packaging.cmake)
 
 set(koch_has_x11 OFF)
-if(EMSCRIPTEN)
+if(EMSCRIPTEN AND NOT KOCH_HEADLESS_ONLY)
     set(koch_platform web)
+elseif(EMSCRIPTEN)
+    # The in-memory layer alone, as the browser's benchmark page runs it: no page script to give
+    # turns to, so the waits and drawing turn of the other platforms.
+    set(koch_platform headless)
 elseif(WIN32)
     set(koch_platform sdl-windows)
 else()
