@@ -15,8 +15,12 @@
 #   koch_debian_package    whether the Debian package is made (cmake/packaging.cmake)
 
 set(koch_has_x11 OFF)
-if(EMSCRIPTEN)
+if(EMSCRIPTEN AND NOT KOCH_HEADLESS_ONLY)
     set(koch_platform web)
+elseif(EMSCRIPTEN)
+    # The in-memory layer alone, as the browser's benchmark page runs it: no page script to give
+    # turns to, so the waits and drawing turn of the other platforms.
+    set(koch_platform headless)
 elseif(WIN32)
     set(koch_platform sdl-windows)
 else()
@@ -44,8 +48,7 @@ set(graphics ${PROJECT_SOURCE_DIR}/graphics)
 if(koch_platform STREQUAL "web")
     set(koch_waits_dir ${graphics}/web)
     set(koch_window_sources ${graphics}/web/window.cpp ${graphics}/web/presenting.cpp
-        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp
-        ${graphics}/web/page_bridge.cpp)
+        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp)
     set(koch_window_libraries "")
     set(koch_window_icon_pixels OFF)
 else()
