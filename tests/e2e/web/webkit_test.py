@@ -35,6 +35,20 @@ def window_view_only(command, **params):
     raise AssertionError(f'{command} is a Chromium devtools call, which WebKit does not have')
 
 
+class own_browser_session(chromium_page.page_session):
+    """A Chromium case's run of the page in a MiniBrowser of its own. After the driver's right
+    click, WebKit holds the right button for good: the release comes as button 0's with the
+    right one still down, and every later move of the driver's, in this page and the next ones,
+    carries the right button, which the page takes, as it must, for right presses (they end the
+    generator). A person's release ends the press (xdotool's does); a fresh browser for each run
+    starts the driver's with no button down."""
+
+    def __init__(self, *args, **kwargs):
+        chromium_page.browser.quit()
+        chromium_page.browser = start_browser(chromium_page.settings)
+        super().__init__(*args, **kwargs)
+
+
 def start_browser(settings):
     if not os.environ.get('DISPLAY'):
         sys.exit('webkit_test.py: DISPLAY is not set: MiniBrowser needs an X server '
@@ -62,6 +76,7 @@ def main():
     os.makedirs(settings.out, exist_ok=True)
     chromium_page.settings = settings
     chromium_page.cdp = window_view_only
+    chromium_page.page_session = own_browser_session
     with tempfile.TemporaryDirectory() as folder:
         # The one file alone, away from the build folder: it must need nothing beside it.
         shutil.copy(settings.page, os.path.join(folder, 'koch.html'))
