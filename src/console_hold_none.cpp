@@ -1,8 +1,8 @@
 // The page's console box stays with the page: nothing is held.
-#include "console_hold.h"
+#include "console_hold_platform.h"
 
-int console_hold::failure(int status) {
-    return status;
+bool console_hold::console_is_own() {
+    return false;
 }
 
-void console_hold::failure_on_exit(bool) {}
+void console_hold::wait_for_enter() {}

@@ -3,30 +3,21 @@
 // session of the terminal it runs in, and a pipe or a file is no terminal at all. Only the first
 // is held. The wait reads the terminal itself, past what the standard input's buffer took
 // already, so that the rest of a refused line does not end it.
-#include "console_hold.h"
+#include "console_hold_platform.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 
-namespace {
-
-bool g_failing_on_exit = false;
-
-bool terminal_is_own() {
+bool console_hold::console_is_own() {
     const pid_t self = getpid();
     return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1 && getsid(0) == self &&
            tcgetsid(STDIN_FILENO) == self;
 }
 
-void hold() {
-    if (!terminal_is_own())
-        return;
-    std::cerr << "koch: press Enter to close this window" << std::endl;
+void console_hold::wait_for_enter() {
     tcflush(STDIN_FILENO, TCIFLUSH); // keys typed before the message was shown
     char line[256];
     for (;;) {
@@ -37,22 +28,4 @@ void hold() {
         if (got <= 0 || std::memchr(line, '\n', static_cast<std::size_t>(got)) != nullptr)
             return;
     }
-}
-
-void hold_at_exit() {
-    if (g_failing_on_exit)
-        hold();
-}
-
-} // namespace
-
-int console_hold::failure(int status) {
-    hold();
-    return status;
-}
-
-void console_hold::failure_on_exit(bool failing) {
-    static const bool registered = std::atexit(hold_at_exit) == 0;
-    (void)registered;
-    g_failing_on_exit = failing;
 }

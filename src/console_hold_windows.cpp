@@ -1,29 +1,20 @@
 // A console made for this process alone has no other process attached: a command prompt that
 // started the program shares its console with it. The wait reads the console itself, past what
 // the standard input's buffer took already, so that the rest of a refused line does not end it.
-#include "console_hold.h"
+#include "console_hold_platform.h"
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <cwchar>
-#include <iostream>
 
-namespace {
-
-bool g_failing_on_exit = false;
-
-bool console_is_own() {
+bool console_hold::console_is_own() {
     DWORD ids[2];
     DWORD mode = 0;
     return GetConsoleProcessList(ids, 2) == 1 &&
            GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
-void hold() {
-    if (!console_is_own())
-        return;
-    std::cerr << "koch: press Enter to close this window" << std::endl;
+void console_hold::wait_for_enter() {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     FlushConsoleInputBuffer(in); // keys typed before the message was shown
     SetConsoleMode(in, ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
@@ -33,22 +24,4 @@ void hold() {
     while (ReadConsoleW(in, line, 256, &got, nullptr) && got > 0)
         if (std::wmemchr(line, L'\n', got) != nullptr || std::wmemchr(line, L'\r', got) != nullptr)
             return;
-}
-
-void hold_at_exit() {
-    if (g_failing_on_exit)
-        hold();
-}
-
-} // namespace
-
-int console_hold::failure(int status) {
-    hold();
-    return status;
-}
-
-void console_hold::failure_on_exit(bool failing) {
-    static const bool registered = std::atexit(hold_at_exit) == 0;
-    (void)registered;
-    g_failing_on_exit = failing;
 }

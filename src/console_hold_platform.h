@@ -1,0 +1,16 @@
+// What each platform's console hold supplies (console_hold_windows.cpp, console_hold_posix.cpp or
+// console_hold_none.cpp, one of which is built); console_hold.cpp decides when to hold.
+#ifndef KOCH_SRC_CONSOLE_HOLD_PLATFORM_H
+#define KOCH_SRC_CONSOLE_HOLD_PLATFORM_H
+
+namespace console_hold {
+
+// Whether the console closes with the process: one made for it alone.
+bool console_is_own();
+// Drops the keys typed so far, then waits for a line's end, or for the end of input, read from
+// the console itself.
+void wait_for_enter();
+
+} // namespace console_hold
+
+#endif
