@@ -1,5 +1,5 @@
-# The program's icon, drawn at build time from docs/: docs/koch-SIZE.svg where a size has a
-# drawing of its own (thicker edges and fewer levels for the small ones), docs/koch.svg for the
+# The program's icon, drawn at build time from packaging/icons/: koch-SIZE.svg where a size has a
+# drawing of its own (thicker edges and fewer levels for the small ones), koch.svg for the
 # others. Used by koch.exe's icon, the Linux window's icon and the Debian package's icons.
 find_program(KOCH_RSVG_CONVERT rsvg-convert)
 find_program(KOCH_ICOTOOL icotool)
@@ -13,9 +13,9 @@ set(KOCH_ICON_SIZES 16 24 32 48 256)
 
 # koch_icon_drawing(size out_var): the SVG that the icon of `size` pixels is drawn from.
 function(koch_icon_drawing size out_var)
-    set(svg ${PROJECT_SOURCE_DIR}/docs/koch-${size}.svg)
+    set(svg ${PROJECT_SOURCE_DIR}/packaging/icons/koch-${size}.svg)
     if(NOT EXISTS ${svg})
-        set(svg ${PROJECT_SOURCE_DIR}/docs/koch.svg)
+        set(svg ${PROJECT_SOURCE_DIR}/packaging/icons/koch.svg)
     endif()
     set(${out_var} ${svg} PARENT_SCOPE)
 endfunction()

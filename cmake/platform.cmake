@@ -3,8 +3,9 @@
 #   koch_platform          web | sdl-windows | sdl-x11 | sdl | headless (no program)
 #   koch_has_x11           the X11 client library was found: the window's X11 extras, and the
 #                          tests and benchmarks that drive a window through the X server
-#   koch_waits_dir         the program thread's waits and drawing turn: graphics/native (the
-#                          window has a thread of its own) or graphics/web (the page's one thread)
+#   koch_waits_dir         the program thread's waits and drawing turn: graphics/threaded (the
+#                          window has a thread of its own, or there is none) or graphics/web (the
+#                          page's one thread)
 #   koch_window_sources    the window platform's sources, and koch_window_libraries its libraries
 #   koch_window_icon_pixels  whether the window sets its icon from pixels built into the program
 #                          (where the program file's own icon does not serve)
@@ -47,68 +48,75 @@ endif()
 set(graphics ${PROJECT_SOURCE_DIR}/graphics)
 if(koch_platform STREQUAL "web")
     set(koch_waits_dir ${graphics}/web)
-    set(koch_window_sources ${graphics}/web/window.cpp ${graphics}/web/presenting.cpp
-        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_names.cpp)
+    set(koch_window_sources ${graphics}/web/window.cpp ${graphics}/web/presenter.cpp
+        ${graphics}/web/drawing_turn.cpp ${graphics}/web/key_table.cpp)
     set(koch_window_libraries "")
     set(koch_window_icon_pixels OFF)
 else()
-    set(koch_waits_dir ${graphics}/native)
-    # The SDL window; what SDL leaves to the system comes in four seams: finding the display,
-    # keeping SIGPIPE off the display's threads, watching the display's connection, and asking
-    # the window system where the pointer is.
-    set(koch_window_sources ${graphics}/sdl/window_thread.cpp ${graphics}/sdl/presenter.cpp
-        ${graphics}/sdl/events.cpp ${graphics}/sdl/key_table.cpp ${graphics}/sdl/window_end.cpp)
+    set(koch_waits_dir ${graphics}/threaded)
+    # The SDL window; what SDL leaves to the system comes in five seams: finding the display,
+    # keeping SIGPIPE off the display's threads, watching the window system's messages, asking
+    # the window system where the pointer is, and the window's icon. Each system's files are in
+    # a folder of its own under sdl/ (posix, windows, x11), and none/ holds the versions that do
+    # nothing.
+    set(sdl ${graphics}/sdl)
+    set(koch_window_sources ${sdl}/window.cpp ${sdl}/presenter.cpp
+        ${sdl}/events.cpp ${sdl}/key_table.cpp ${sdl}/window_end.cpp)
     set(koch_window_libraries "")
     if(koch_platform STREQUAL "sdl-windows")
         # A write to a closed connection raises no signal there.
-        list(APPEND koch_window_sources ${graphics}/sdl/display_probe_windows.cpp
-            ${graphics}/sdl/broken_pipe_none.cpp ${graphics}/sdl/x11_watch_none.cpp
-            ${graphics}/sdl/pointer_place_windows.cpp ${graphics}/sdl/window_icon_none.cpp)
+        list(APPEND koch_window_sources ${sdl}/windows/display_probe.cpp
+            ${sdl}/none/broken_pipe.cpp ${sdl}/none/window_watch.cpp
+            ${sdl}/windows/pointer_place.cpp ${sdl}/none/window_icon.cpp)
         # The window takes the executable's own icon.
         set(koch_window_icon_pixels OFF)
     elseif(koch_platform STREQUAL "sdl-x11")
-        list(APPEND koch_window_sources ${graphics}/sdl/display_probe_posix.cpp
-            ${graphics}/sdl/broken_pipe_posix.cpp ${graphics}/sdl/x11_watch.cpp
-            ${graphics}/sdl/pointer_place_x11.cpp ${graphics}/sdl/window_icon_set.cpp)
+        list(APPEND koch_window_sources ${sdl}/posix/display_probe.cpp
+            ${sdl}/posix/broken_pipe.cpp ${sdl}/x11/window_watch.cpp
+            ${sdl}/x11/pointer_place.cpp ${sdl}/window_icon.cpp)
         set(koch_window_libraries X11::X11)
         set(koch_window_icon_pixels ON)
     else()
         # Another POSIX system's window system (Wayland, macOS): SDL's own events only.
-        list(APPEND koch_window_sources ${graphics}/sdl/display_probe_posix.cpp
-            ${graphics}/sdl/broken_pipe_posix.cpp ${graphics}/sdl/x11_watch_none.cpp
-            ${graphics}/sdl/pointer_place_none.cpp ${graphics}/sdl/window_icon_set.cpp)
+        list(APPEND koch_window_sources ${sdl}/posix/display_probe.cpp
+            ${sdl}/posix/broken_pipe.cpp ${sdl}/none/window_watch.cpp
+            ${sdl}/none/pointer_place.cpp ${sdl}/window_icon.cpp)
         set(koch_window_icon_pixels ON)
     endif()
+    unset(sdl)
 endif()
 
+# The program's seams, each platform's files in a folder of its own under src/: posix, windows,
+# web, and desktop for what the Linux and Windows programs share. The page is built with POSIX
+# calls, so it takes the POSIX help text and free lists.
 set(program ${PROJECT_SOURCE_DIR}/src)
 if(koch_platform STREQUAL "web")
-    set(koch_terminal_source ${program}/terminal_web.cpp)
-    set(koch_help_source ${program}/command_line_posix.cpp)
-    set(koch_speed_source ${program}/drawing_speed_web.cpp)
-    set(koch_process_start_source ${program}/process_start_web.cpp)
-    set(koch_console_hold_source ${program}/console_hold_none.cpp)
-    set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
+    set(koch_terminal_source ${program}/web/terminal.cpp)
+    set(koch_help_source ${program}/posix/command_line_help.cpp)
+    set(koch_speed_source ${program}/web/drawing_speed.cpp)
+    set(koch_process_start_source ${program}/web/process_start.cpp)
+    set(koch_console_hold_source ${program}/web/console_hold.cpp)
+    set(koch_small_blocks_source ${program}/posix/small_blocks.cpp)
     # The page has no command line, so no file is ever named.
-    set(koch_png_writing_source ${program}/png_writing_web.cpp)
+    set(koch_png_writing_source ${program}/web/png_writing.cpp)
     set(koch_png_library OFF)
 elseif(koch_platform STREQUAL "sdl-windows")
-    set(koch_terminal_source ${program}/terminal_windows.cpp)
-    set(koch_help_source ${program}/command_line_windows.cpp)
-    set(koch_speed_source ${program}/drawing_speed_native.cpp)
-    set(koch_process_start_source ${program}/process_start_windows.cpp)
-    set(koch_console_hold_source ${program}/console_hold_windows.cpp)
-    set(koch_small_blocks_source ${program}/small_blocks_windows.cpp)
-    set(koch_png_writing_source ${program}/png_writing.cpp)
+    set(koch_terminal_source ${program}/windows/terminal.cpp)
+    set(koch_help_source ${program}/windows/command_line_help.cpp)
+    set(koch_speed_source ${program}/desktop/drawing_speed.cpp)
+    set(koch_process_start_source ${program}/windows/process_start.cpp)
+    set(koch_console_hold_source ${program}/windows/console_hold.cpp)
+    set(koch_small_blocks_source ${program}/windows/small_blocks.cpp)
+    set(koch_png_writing_source ${program}/desktop/png_writing.cpp)
     set(koch_png_library ON)
 else()
-    set(koch_terminal_source ${program}/terminal_posix.cpp)
-    set(koch_help_source ${program}/command_line_posix.cpp)
-    set(koch_speed_source ${program}/drawing_speed_native.cpp)
-    set(koch_process_start_source ${program}/process_start_posix.cpp)
-    set(koch_console_hold_source ${program}/console_hold_posix.cpp)
-    set(koch_small_blocks_source ${program}/small_blocks_posix.cpp)
-    set(koch_png_writing_source ${program}/png_writing.cpp)
+    set(koch_terminal_source ${program}/posix/terminal.cpp)
+    set(koch_help_source ${program}/posix/command_line_help.cpp)
+    set(koch_speed_source ${program}/desktop/drawing_speed.cpp)
+    set(koch_process_start_source ${program}/posix/process_start.cpp)
+    set(koch_console_hold_source ${program}/posix/console_hold.cpp)
+    set(koch_small_blocks_source ${program}/posix/small_blocks.cpp)
+    set(koch_png_writing_source ${program}/desktop/png_writing.cpp)
     set(koch_png_library ON)
 endif()
 

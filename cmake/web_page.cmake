@@ -5,7 +5,7 @@
 function(koch_web_page target)
     set(shell ${PROJECT_SOURCE_DIR}/graphics/web/koch_page.html)
     set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS ${shell})
-    # The console streams into the page's box (src/process_start_web.cpp).
+    # The console streams into the page's box (src/web/process_start.cpp).
     target_link_libraries(${target} PRIVATE koch_page_bridge)
     target_link_options(${target} PRIVATE
         --shell-file ${shell}

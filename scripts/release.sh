@@ -46,7 +46,7 @@ make_windows_zip() {
     # strip stamps the exe's header with SOURCE_DATE_EPOCH.
     x86_64-w64-mingw32-strip -o "$stage/koch.exe" build-windows/koch.exe
     # The title's underline takes the length of the title with its version in it.
-    sed "s/@VERSION@/$version/g" docs/windows-readme.txt |
+    sed "s/@VERSION@/$version/g" packaging/windows/README.txt |
         awk 'NR == 1 { title = $0 } NR == 2 && /^=+$/ { $0 = title; gsub(/./, "=") } { print }' |
         crlf >"$stage/README.txt"
     crlf LICENSE >"$stage/LICENSE.txt"

@@ -206,8 +206,8 @@ check_rebuild() {
 # The installed program's end-to-end tests: the version and the dialogue through the window, from
 # /usr/bin/koch. The release preset's build has them (the test command has built it already).
 build_installed_tests() {
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j"$(nproc)" --target e2e_installed_tests >/dev/null
+    cmake --preset optimised >/dev/null
+    cmake --build --preset optimised -j"$(nproc)" --target e2e_installed_tests >/dev/null
 }
 
 installed_packages() {

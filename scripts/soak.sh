@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs random whole sessions of the program and checks that each ends as documented, on every
-# platform: the Linux builds (release, AddressSanitizer+UBSan and ThreadSanitizer) on private Xvfb
+# platform: the Linux builds (optimised, AddressSanitizer+UBSan and ThreadSanitizer) on private Xvfb
 # servers with and without a window manager, koch.exe under wine, and the page in headless
 # Chromium. Prints each platform's table of endings and, for every failing session, its seed and
 # the command that replays it; exits 1 if any session failed.
@@ -54,9 +54,9 @@ build_quietly() { # preset, target...
 }
 # The test command's presets and configurations, so that neither rebuilds the other's.
 echo "soak: building what the sessions run"
-build_quietly release koch_soak koch_web_expected
+build_quietly optimised koch_soak koch_web_expected
 if on linux; then
-    build_quietly release koch
+    build_quietly optimised koch
     build_quietly asan koch
     build_quietly tsan koch
 fi
@@ -69,8 +69,8 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$logs"' EXIT
 
 run_linux() {
     echo "soak: $sessions sessions on Linux from seed $seed"
-    build-release/tests/soak/koch_soak --sessions "$sessions" --seed "$seed" \
-        --jobs "${KOCH_SOAK_JOBS:-3}" --release "$PWD/build-release/koch" \
+    build-optimised/tests/soak/koch_soak --sessions "$sessions" --seed "$seed" \
+        --jobs "${KOCH_SOAK_JOBS:-3}" --release "$PWD/build-optimised/koch" \
         --asan "$PWD/build-asan/koch" --tsan "$PWD/build-tsan/koch"
 }
 
@@ -81,7 +81,7 @@ run_wine() (
     source scripts/wine.sh
     start_private_xvfb 1920x1480x24 && start_private_wine || exit 1
     trap 'stop_private_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-    build-release/tests/soak/koch_soak --sessions "$others" --seed "$seed" --platform wine \
+    build-optimised/tests/soak/koch_soak --sessions "$others" --seed "$seed" --platform wine \
         --wine-loader "$(wine_loader)" --windows-exe "$PWD/build-windows/koch.exe" \
         --wine-display "$DISPLAY" --jobs 1
 )
@@ -89,7 +89,7 @@ run_wine() (
 run_web() {
     echo "soak: $others sessions of the page from seed $seed"
     /usr/bin/python3 tests/soak/web_soak.py --page build-web/koch.html \
-        --expected build-release/tests/e2e/web/koch_web_expected --sessions "$others" \
+        --expected build-optimised/tests/e2e/web/koch_web_expected --sessions "$others" \
         --seed "$seed"
 }
 

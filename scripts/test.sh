@@ -18,18 +18,18 @@ cd "$(dirname "$0")/.."
 # the runner reaches it and is reported at the end: the fuzzer keeps one core busy for its minute
 # while the window tests that follow mostly wait on the X server.
 stage_table=(
-    "plain    | release                       | fg     | plain build and suite"
+    "plain    | optimised                       | fg     | plain build and suite"
     # Second, as its build is next in the lane: its runs under wine mostly wait on wine and on the
     # X server, which leaves the cores to the sanitizer builds.
-    "windows  | windows release               | fg     | Windows build under wine"
-    "web      | web release                   | fg     | the page in Chromium, WebKit and Firefox"
-    "asan     | asan                          | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
-    "fuzzing  | fuzz                          | beside | fuzzing the engine (bounded run)"
-    "tsan     | tsan                          | fg     | ThreadSanitizer (threaded and window tests)"
-    "soak     | release asan tsan windows web | fg     | soak (a short run of random whole sessions)"
-    "headless | headless                      | fg     | headless-only configuration (built, not run)"
-    "no-x11   | sdl-no-x11                    | fg     | SDL without X11 (the tests that need no window)"
-    "release  | windows web package           | fg     | release archives"
+    "windows  | windows optimised               | fg     | Windows build under wine"
+    "web      | web optimised                   | fg     | the page in Chromium, WebKit and Firefox"
+    "asan     | asan                            | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
+    "fuzzing  | fuzz                            | beside | fuzzing the engine (bounded run)"
+    "tsan     | tsan                            | fg     | ThreadSanitizer (threaded and window tests)"
+    "soak     | optimised asan tsan windows web | fg     | soak (a short run of random whole sessions)"
+    "headless | headless                        | fg     | headless-only configuration (built, not run)"
+    "no-x11   | sdl-no-x11                      | fg     | SDL without X11 (the tests that need no window)"
+    "release  | windows web package             | fg     | release archives"
 )
 
 field() { # row, index (1-based): that field, trimmed
@@ -81,7 +81,7 @@ build_preset() { # preset, extra cmake arguments...
 # Built at -O0 without debug information, which compiles fastest: what is checked of it is that
 # it still builds.
 quick_build=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0)
-build_release() { build_preset release; }
+build_optimised() { build_preset optimised; }
 build_asan() { build_preset asan; }
 build_tsan() { build_preset tsan; }
 # koch.exe and the unit tests that need no X server, cross-built.
@@ -153,7 +153,7 @@ run_suite() { # preset
 # --- the stages, one function each, run with errexit: any failing step fails its stage ---
 
 stage_plain() {
-    run_suite release
+    run_suite optimised
 }
 
 stage_asan() {

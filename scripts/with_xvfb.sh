@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY on a private Xvfb, so that window tests never reach a desktop:
-#   scripts/with_xvfb.sh ctest --preset release-window
+#   scripts/with_xvfb.sh ctest --preset optimised-window
 set -euo pipefail
 [ $# -gt 0 ] || {
     echo "usage: scripts/with_xvfb.sh command [argument...]" >&2

@@ -1,6 +1,6 @@
-// The platform's own part of the command line (command_line_posix.cpp or
-// command_line_windows.cpp, one of which is built): its help text, which names only the endings
-// that the platform has, and the spellings it takes for asking for help.
+// The platform's own part of the command line (posix/ or windows/command_line_help.cpp, one of
+// which is built): its help text, which names only the endings that the platform has, and the
+// spellings it takes for asking for help.
 #ifndef KOCH_SRC_COMMAND_LINE_HELP_H
 #define KOCH_SRC_COMMAND_LINE_HELP_H
 

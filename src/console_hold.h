@@ -3,8 +3,7 @@
 // terminal that a terminal emulator opened for it from the desktop entry. A failure's message
 // would vanish with it unread, so there the program asks for Enter before it ends with an error
 // status. Started from a command prompt, a shell, a pipe or a script, it ends at once.
-// (console_hold_windows.cpp, console_hold_posix.cpp or console_hold_none.cpp, one of which is
-// built.)
+// (What each platform supplies: console_hold_platform.h.)
 #ifndef KOCH_SRC_CONSOLE_HOLD_H
 #define KOCH_SRC_CONSOLE_HOLD_H
 

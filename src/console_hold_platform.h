@@ -1,5 +1,5 @@
-// What each platform's console hold supplies (console_hold_windows.cpp, console_hold_posix.cpp or
-// console_hold_none.cpp, one of which is built); console_hold.cpp decides when to hold.
+// What each platform's console hold supplies (windows/, posix/ or web/console_hold.cpp,
+// one of which is built); console_hold.cpp decides when to hold.
 #ifndef KOCH_SRC_CONSOLE_HOLD_PLATFORM_H
 #define KOCH_SRC_CONSOLE_HOLD_PLATFORM_H
 

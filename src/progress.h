@@ -20,7 +20,7 @@ struct forecast_timing {
     double settle;
     double span;
 };
-// The timing for this platform (drawing_speed_native.cpp or drawing_speed_web.cpp, one of which
+// The timing for this platform (desktop/ or web/drawing_speed.cpp, one of which
 // is built).
 extern const forecast_timing drawing_speed;
 // The line shows once a draw has run this long (and its forecast is made), and changes at most

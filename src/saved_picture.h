@@ -1,7 +1,7 @@
 // The finished picture kept in a PNG file (koch --save FILE). The file is checked before the
 // dialogue, so that a name that cannot be written is refused before any work, and written once
-// the curve is finished. (saved_picture.cpp checks; png_writing.cpp, or png_writing_web.cpp in
-// the browser, which has no command line, writes.)
+// the curve is finished. (saved_picture.cpp checks; desktop/png_writing.cpp, or web/png_writing.cpp
+// in the browser, which has no command line, writes.)
 #ifndef KOCH_SRC_SAVED_PICTURE_H
 #define KOCH_SRC_SAVED_PICTURE_H
 

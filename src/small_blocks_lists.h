@@ -1,7 +1,6 @@
-// The free lists of the calling thread, found by the platform (small_blocks_posix.cpp or
-// small_blocks_windows.cpp, one of which is built) in the fastest way it has.
-// The lists belong to small_blocks.cpp; the platform only finds them and, when a thread ends,
-// hands their blocks back.
+// The free lists of the calling thread, found by the platform (posix/ or windows/small_blocks.cpp,
+// one of which is built) in the fastest way it has. The lists belong to small_blocks.cpp; the
+// platform only finds them and, when a thread ends, hands their blocks back.
 #ifndef KOCH_SMALL_BLOCKS_LISTS_H
 #define KOCH_SMALL_BLOCKS_LISTS_H
 

@@ -1,6 +1,6 @@
-// Standard error as a console, asked of the platform (terminal_posix.cpp, terminal_windows.cpp
-// or terminal_web.cpp, one of which is built): whether it is a terminal, how a line on it is
-// written over, and how wide it is.
+// Standard error as a console, asked of the platform (posix/, windows/ or web/terminal.cpp, one
+// of which is built): whether it is a terminal, how a line on it is written over, and how wide
+// it is.
 #ifndef KOCH_TERMINAL_H
 #define KOCH_TERMINAL_H
 

@@ -4,7 +4,7 @@
 #include "key_table.h"
 #include "pointer_place.h"
 #include "window_end.h"
-#include "x11_watch.h"
+#include "window_watch.h"
 
 namespace {
 
@@ -80,10 +80,10 @@ bool event_handler::handle(const SDL_Event& e) {
         return false;
     case SDL_SYSWMEVENT:
         // The window system's own message comes just before SDL's event made of it.
-        if (x11_watch::destroyed_by_someone_else(e.syswm.msg))
+        if (window_watch::destroyed_by_someone_else(e.syswm.msg))
             window_end::window_closed();
         pointer_place::of_message(e.syswm.msg, m_pointer_x, m_pointer_y);
-        if (int w = 0, h = 0; x11_watch::resized_to(e.syswm.msg, w, h))
+        if (int w = 0, h = 0; window_watch::resized_to(e.syswm.msg, w, h))
             resized(w, h);
         return false;
     case SDL_WINDOWEVENT:

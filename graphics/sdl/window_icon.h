@@ -1,5 +1,5 @@
-// The window's icon, for the window managers' title bars and task lists (window_icon_set.cpp
-// or window_icon_none.cpp, one of which is built). Its pixels are drawn at build time from the
+// The window's icon, for the window managers' title bars and task lists (window_icon.cpp or
+// none/window_icon.cpp, one of which is built). Its pixels are drawn at build time from the
 // program's icon.
 #ifndef KOCH_GRAPHICS_SDL_WINDOW_ICON_H
 #define KOCH_GRAPHICS_SDL_WINDOW_ICON_H

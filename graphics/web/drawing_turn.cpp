@@ -1,7 +1,7 @@
 #include "drawing_turn.h"
 
 #include "page_bridge.h"
-#include "presenting.h"
+#include "presenter.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void drawing_turn::check() {
     countdown = calls_per_check;
     if (page_bridge::now_ms() - last_turn_ms < turn_every_ms)
         return;
-    presenting::if_changed();
+    presenter::if_changed();
     page_bridge::yield();
     taken();
 }

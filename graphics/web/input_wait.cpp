@@ -4,14 +4,14 @@
 
 #include "drawing_turn.h"
 #include "page_bridge.h"
-#include "presenting.h"
+#include "presenter.h"
 
 namespace {
 
 // Waits for the next event, `ms` at most when not negative.
 void one_turn(std::unique_lock<std::mutex>& lock, double ms) {
     lock.unlock();
-    presenting::if_changed();
+    presenter::if_changed();
     page_bridge::wait_event(ms);
     drawing_turn::taken();
     lock.lock();

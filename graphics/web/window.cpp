@@ -3,9 +3,9 @@
 #include "platform.h"
 
 #include "graphics.h"
-#include "key_names.h"
+#include "key_table.h"
 #include "page_bridge.h"
-#include "presenting.h"
+#include "presenter.h"
 #include "state.h"
 
 namespace {
@@ -16,7 +16,7 @@ void mouse(int kind, int x, int y, double ms) {
 }
 
 void key(const char* name) {
-    layer().m_input.key(key_names::key_of(name));
+    layer().m_input.key(key_table::key_of(name));
 }
 
 void text(const char* typed) {
@@ -31,6 +31,6 @@ int platform::open(layer_state&) {
 }
 
 void platform::close() {
-    presenting::if_changed();
+    presenter::if_changed();
     page_bridge::close_window();
 }

@@ -2,7 +2,7 @@
 // used where the console acts on them and a carriage return where not, and a handle that is no
 // console gets carriage returns and no width.
 #include "progress.h"
-#include "terminal_windows.h"
+#include "terminal_handle.h"
 
 #include <gtest/gtest.h>
 

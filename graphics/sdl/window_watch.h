@@ -1,15 +1,15 @@
 // What SDL leaves to the window system's own library: its error reports, the window destroyed by
 // another client or resized, in the order of its other events, and a visual that the window
-// surface takes. A build without X11 links the
-// version that watches nothing.
-#ifndef KOCH_GRAPHICS_SDL_X11_WATCH_H
-#define KOCH_GRAPHICS_SDL_X11_WATCH_H
+// surface takes (x11/window_watch.cpp); where SDL reports all that matters itself, the version
+// that watches nothing (none/window_watch.cpp).
+#ifndef KOCH_GRAPHICS_SDL_WINDOW_WATCH_H
+#define KOCH_GRAPHICS_SDL_WINDOW_WATCH_H
 
 #include <SDL.h> // declares SDL_SysWMmsg; its X11 members stay in the .cpp
 
 #include <string>
 
-namespace x11_watch {
+namespace window_watch {
 
 // Installs the error and connection-lost handlers; called before SDL_Init and again after it,
 // in case SDL set handlers of its own.
@@ -31,6 +31,6 @@ bool resized_to(const SDL_SysWMmsg* msg, int& w, int& h);
 // window visual; empty if there is none.
 std::string plain_visual(SDL_Window* w);
 
-} // namespace x11_watch
+} // namespace window_watch
 
 #endif

@@ -1,4 +1,4 @@
-#include "terminal_windows.h"
+#include "terminal_handle.h"
 
 #include "terminal_end.h"
 

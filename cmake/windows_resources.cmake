@@ -25,10 +25,10 @@ function(koch_windows_resources target)
 
     set(KOCH_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
     set(KOCH_MANIFEST ${dir}/koch.manifest)
-    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/koch.manifest ${KOCH_MANIFEST} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/koch.manifest ${KOCH_MANIFEST} @ONLY)
     set(KOCH_DESCRIPTION "Draws generalised Koch curves")
     set(rc ${dir}/koch.rc)
-    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/koch.rc.in ${rc} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/koch.rc.in ${rc} @ONLY)
     # windres reads the icon and the manifest through the script, which CMake does not scan.
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KOCH_ICON};${KOCH_MANIFEST}")
     target_sources(${target} PRIVATE ${rc})

@@ -1,7 +1,7 @@
 // The Windows console decisions for any handle, so that they can be tried on consoles and
 // pipes other than the program's own standard error.
-#ifndef KOCH_TERMINAL_WINDOWS_H
-#define KOCH_TERMINAL_WINDOWS_H
+#ifndef KOCH_TERMINAL_HANDLE_H
+#define KOCH_TERMINAL_HANDLE_H
 
 #include "terminal.h"
 

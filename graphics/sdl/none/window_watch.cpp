@@ -1,8 +1,8 @@
 // A build without X11: SDL reports everything that matters through its own events, so there is
 // nothing to watch.
-#include "x11_watch.h"
+#include "window_watch.h"
 
-namespace x11_watch {
+namespace window_watch {
 
 void watch_errors() {}
 
@@ -21,4 +21,4 @@ std::string plain_visual(SDL_Window*) {
     return {};
 }
 
-} // namespace x11_watch
+} // namespace window_watch

@@ -1,6 +1,6 @@
 // The X11 side of the window: Xlib calls its error handlers on whichever thread reads the error,
 // so the window's id and connection are kept where the handlers find them.
-#include "x11_watch.h"
+#include "window_watch.h"
 
 #include "window_end.h"
 
@@ -49,7 +49,7 @@ int x_io_error_handler(Display* display) {
 
 } // namespace
 
-namespace x11_watch {
+namespace window_watch {
 
 void watch_errors() {
     // Before SDL_Init: SDL puts back the handler it found when it closes its connections.
@@ -104,4 +104,4 @@ std::string plain_visual(SDL_Window* w) {
     return {};
 }
 
-} // namespace x11_watch
+} // namespace window_watch

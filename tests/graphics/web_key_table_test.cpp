@@ -1,6 +1,6 @@
 // The page's key names (KeyboardEvent.key) as getch's codes, built natively: the same codes as on
 // the desktop, as the web page's guide promises.
-#include "key_names.h"
+#include "key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 namespace {
 
 std::vector<int> codes_of(const char* name) {
-    const keys::codes c = keys::translate(key_names::key_of(name));
+    const keys::codes c = keys::translate(key_table::key_of(name));
     return std::vector<int>(c.code, c.code + c.count);
 }
 
-TEST(web_key_names, give_the_desktop_codes) {
+TEST(web_key_table, give_the_desktop_codes) {
     struct key_case {
         const char* name;
         std::vector<int> codes;
@@ -37,7 +37,7 @@ TEST(web_key_names, give_the_desktop_codes) {
 
 // Keys the page does not name give no code: modifiers, F10 and beyond, and names that only
 // differ in case from a known one.
-TEST(web_key_names, other_names_give_nothing) {
+TEST(web_key_table, other_names_give_nothing) {
     for (const char* name : {"Shift", "Control", "F10", "F12", "enter", "", "Unidentified"})
         EXPECT_TRUE(codes_of(name).empty()) << '"' << name << '"';
 }

@@ -1,4 +1,4 @@
-#include "presenting.h"
+#include "presenter.h"
 
 #include "page_bridge.h"
 #include "palette.h"
@@ -23,7 +23,7 @@ std::uint32_t frame[page::width * page::height];
 
 } // namespace
 
-void presenting::if_changed() {
+void presenter::if_changed() {
     layer_state& s = layer();
     if (!s.m_open || !s.m_pages_changed.exchange(false))
         return;

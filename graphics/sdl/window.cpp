@@ -13,7 +13,7 @@
 #include "window_end.h"
 #include "window_icon.h"
 #include "window_layout.h"
-#include "x11_watch.h"
+#include "window_watch.h"
 
 #include <SDL.h>
 
@@ -109,7 +109,7 @@ public:
         m_presenter.close();
         SDL_DestroyWindow(m_window);
         SDL_Quit();
-        x11_watch::forget_window();
+        window_watch::forget_window();
     }
 
 private:
@@ -125,7 +125,7 @@ private:
         // smoothing would blur the page's square pixels. Window sizes stay in pixels.
         SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
         SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
-        x11_watch::watch_errors();
+        window_watch::watch_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return grNotDetected;
         // Without a display SDL falls back to drivers that show nothing.
@@ -135,7 +135,7 @@ private:
             SDL_Quit();
             return grNotDetected;
         }
-        x11_watch::watch_errors(); // the connection-lost handler, in case SDL set one of its own
+        window_watch::watch_errors(); // the connection-lost handler, in case SDL set one of its own
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         int w = 0, h = 0;
         initial_size(display_room(nullptr), w, h);
@@ -148,7 +148,7 @@ private:
             fit_frame(m_window, w, h);
         bool ready = m_window != nullptr && m_presenter.open_surface(m_window);
         if (!ready && m_window != nullptr) {
-            const std::string visual = x11_watch::plain_visual(m_window);
+            const std::string visual = window_watch::plain_visual(m_window);
             if (!visual.empty()) {
                 m_presenter.close();
                 SDL_DestroyWindow(m_window);
@@ -171,7 +171,7 @@ private:
         }
         SDL_SetWindowMinimumSize(m_window, window_layout::min_width, window_layout::min_height);
         SDL_SetWindowMaximumSize(m_window, window_layout::max_width, window_layout::max_height);
-        x11_watch::note_window(m_window);
+        window_watch::note_window(m_window);
         window_icon::set(m_window);
         SDL_ShowWindow(m_window);
         return grOk;

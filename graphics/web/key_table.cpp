@@ -1,4 +1,4 @@
-#include "key_names.h"
+#include "key_table.h"
 
 #include <cstring>
 
@@ -41,7 +41,7 @@ constexpr entry named_keys[] = {
 
 } // namespace
 
-keys::key key_names::key_of(const char* name) {
+keys::key key_table::key_of(const char* name) {
     for (const entry& e : named_keys)
         if (std::strcmp(e.name, name) == 0)
             return e.k;
