@@ -1,5 +1,6 @@
 // The boundary between the layer and the window system. One implementation is linked in: the SDL
-// window or the headless one that keeps the pages in memory only.
+// window (sdl/window.cpp), the page's drawing area (web/window.cpp) or the headless one that keeps
+// the pages in memory only (headless/window.cpp). docs/platforms.md lists every seam.
 #ifndef KOCH_GRAPHICS_PLATFORM_H
 #define KOCH_GRAPHICS_PLATFORM_H
 

@@ -2,6 +2,12 @@
 // display rate when it changed, and turns window events into input records. The window system's
 // own calls live in files of their own beside this one; this file and the others here know only
 // SDL.
+//   Fills: platform.h, with graphics/threaded/ for the waits.
+//   Leaves to the system, through the seams beside it: finding the display (display_probe.h),
+//   SIGPIPE on its threads (broken_pipe.h), the window system's messages (window_watch.h), the
+//   pointer's place (pointer_place.h) and the icon (window_icon.h).
+//   Leaves out: more than one window at a time, and the main thread (the program's logic has
+//   it, which a system that wants window events on the main thread would not take).
 #include "platform.h"
 
 #include "broken_pipe.h"

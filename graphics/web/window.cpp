@@ -1,5 +1,10 @@
 // The drawing area of the page as the layer's window. The page hands its mouse and key events
 // to the layer through the bridge while the program waits or draws.
+//   Fills: platform.h; with input_wait.cpp and drawing_turn.cpp beside it, input_wait.h and the
+//   drawing turn, which give the page its turns on its one thread.
+//   Leaves out: a window that closes or is lost (the tab's end ends the page), resizing the
+//   window (the page fits the drawing area to the view itself), and a pointer that moves without
+//   an event.
 #include "platform.h"
 
 #include "graphics.h"

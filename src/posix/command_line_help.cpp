@@ -1,3 +1,4 @@
+// The help of the POSIX builds, the page's among them: the dashes' switches only.
 #include "command_line_help.h"
 
 #include <cstring>

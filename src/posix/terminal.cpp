@@ -1,3 +1,4 @@
+// Standard error on a POSIX terminal: isatty, and the width from the terminal's window size.
 #include "terminal.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,5 @@
+// Standard error on a Windows console: escapes where the console acts on them, a carriage
+// return where it does not, and the width of its window.
 #include "terminal_handle.h"
 
 #include "terminal_end.h"

@@ -161,6 +161,16 @@ action random_action(random_source& r, bool left_clicks, bool right_clicks, bool
 // the ending and its moment are chosen.
 void plan_dialogue(random_source& r, plan& p, int points);
 
+// When a session that ends in a window ends: the closing key at the closing wait, Ctrl+C now
+// and then at the console, anything else at any wait or while drawing.
+moment ending_moment(random_source& r, ending end) {
+    if (end == ending::closing_key)
+        return moment::closing_wait;
+    if (end == ending::interrupted && r.chance(20))
+        return moment::console;
+    return r.pick({moment::base, moment::generator, moment::drawing, moment::closing_wait});
+}
+
 // koch.exe under wine: typed depths (printable ones, which a console window takes from keys),
 // clicks, keys, bursts and pointer moves, and its endings.
 plan make_wine_plan(unsigned long long seed) {
@@ -186,12 +196,7 @@ plan make_wine_plan(unsigned long long seed) {
             : e < 82 ? ending::console_closed
                      : ending::interrupted;
     p.own_console = p.end == ending::console_closed;
-    if (p.end == ending::closing_key)
-        p.at = moment::closing_wait;
-    else if (p.end == ending::interrupted && r.chance(20))
-        p.at = moment::console;
-    else
-        p.at = r.pick({moment::base, moment::generator, moment::drawing, moment::closing_wait});
+    p.at = ending_moment(r, p.end);
     plan_dialogue(r, p, r.between(0, 7));
     // Typed into a console window key by key: printable text and line ends only.
     if (p.own_console)
@@ -249,12 +254,7 @@ plan make_plan(unsigned long long seed, platform where) {
             : e < 72 ? ending::client_killed
             : e < 86 ? ending::server_ended
                      : ending::interrupted;
-    if (p.end == ending::closing_key)
-        p.at = moment::closing_wait;
-    else if (p.end == ending::interrupted && r.chance(20))
-        p.at = moment::console;
-    else
-        p.at = r.pick({moment::base, moment::generator, moment::drawing, moment::closing_wait});
+    p.at = ending_moment(r, p.end);
 
     plan_dialogue(r, p, r.between(0, 7));
     p.resize_cycles = p.build == build_kind::release && r.chance(8);

@@ -22,10 +22,9 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e', 'web'))
+import headless_chromium  # noqa: E402
 from selenium.common.exceptions import WebDriverException
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
@@ -421,16 +420,8 @@ class web_session:
 
 
 def start_browser(settings):
-    for tool in (settings.chromium, settings.chromedriver):
-        if not shutil.which(tool):
-            sys.exit(f'web_soak.py: {tool} not found (bash scripts/setup.sh web-test installs it)')
-    options = Options()
-    options.binary_location = shutil.which(settings.chromium)
-    for argument in ('--headless=new', '--no-sandbox', '--window-size=1000,900',
-                     '--disable-gpu', '--disable-dev-shm-usage'):
-        options.add_argument(argument)
-    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    return webdriver.Chrome(service=Service(shutil.which(settings.chromedriver)), options=options)
+    return headless_chromium.start(settings.chromium, settings.chromedriver, 'web_soak.py',
+                                   browser_log=True)
 
 
 def browser_errors(browser):

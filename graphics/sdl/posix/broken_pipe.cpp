@@ -1,3 +1,5 @@
+// On POSIX systems a write to a closed display connection raises SIGPIPE on the writing thread:
+// the window's threads block it, so that the loss comes back as an error to report.
 #include "broken_pipe.h"
 
 #include <pthread.h>

@@ -10,7 +10,6 @@ A failed comparison leaves the expected and the shown page in DIR as PBM picture
 
 import argparse
 import base64
-import math
 import os
 import shutil
 import subprocess
@@ -21,9 +20,7 @@ import unittest
 import zlib
 import struct
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
+import headless_chromium
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -640,19 +637,7 @@ class zoomed:
 
 
 def start_browser(zoom=None):
-    for tool in (settings.chromium, settings.chromedriver):
-        if not shutil.which(tool):
-            sys.exit(f'web_test.py: {tool} not found (bash scripts/setup.sh web-test installs it)')
-    options = Options()
-    options.binary_location = shutil.which(settings.chromium)
-    for argument in ('--headless=new', '--no-sandbox', '--window-size=1000,900',
-                     '--disable-gpu', '--disable-dev-shm-usage'):
-        options.add_argument(argument)
-    if zoom is not None:
-        # The zoom of every page, as the browser keeps it: its level is the power of 1.2.
-        level = math.log(zoom) / math.log(1.2)
-        options.add_experimental_option('prefs', {'partition': {'default_zoom_level': {'x': level}}})
-    return webdriver.Chrome(service=Service(shutil.which(settings.chromedriver)), options=options)
+    return headless_chromium.start(settings.chromium, settings.chromedriver, 'web_test.py', zoom)
 
 
 def main():
