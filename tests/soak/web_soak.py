@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e', 'web'))
-import headless_chromium  # noqa: E402
+import page_kit  # noqa: E402
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.mouse_button import MouseButton
@@ -47,16 +47,6 @@ DOUBLE_CLICK_MS = 500
 DOUBLE_CLICK_DISTANCE = 4
 KEYS = [' ', Keys.ENTER, 'a', 'Z', '1', Keys.ESCAPE, Keys.TAB, Keys.BACKSPACE, Keys.F1,
         Keys.LEFT, Keys.HOME, Keys.DELETE]
-
-# The canvas's pixels as one character each: '1' where anything is drawn.
-CANVAS_MASK = """
-const c = document.getElementById('canvas');
-const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-const out = new Array(640 * 480);
-for (let i = 0; i < out.length; ++i)
-  out[i] = d[4 * i] | d[4 * i + 1] | d[4 * i + 2] ? '1' : '0';
-return out.join('');
-"""
 
 
 class random_source:
@@ -371,7 +361,7 @@ class web_session:
         self.note(f"closing key {self.p['closing_key']!r}")
 
     def mask(self):
-        return self.b.execute_script(CANVAS_MASK)
+        return self.b.execute_script(page_kit.CANVAS_MASK)
 
     def end_mid_run(self, texts):
         time.sleep(self.p['end_delay'])
@@ -420,7 +410,7 @@ class web_session:
 
 
 def start_browser(settings):
-    return headless_chromium.start(settings.chromium, settings.chromedriver, 'web_soak.py',
+    return page_kit.start(settings.chromium, settings.chromedriver, 'web_soak.py',
                                    browser_log=True)
 
 

@@ -20,7 +20,7 @@ import unittest
 import zlib
 import struct
 
-import headless_chromium
+import page_kit
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -87,16 +87,6 @@ RECORDER = """
 window.kochSeen = [];
 window.addEventListener('keydown', e => kochSeen.push(['key', e.key, e.defaultPrevented]));
 window.addEventListener('contextmenu', e => kochSeen.push(['menu', '', e.defaultPrevented]));
-"""
-
-# The canvas's pixels as one character each: '1' where anything is drawn.
-CANVAS_MASK = """
-const c = document.getElementById('canvas');
-const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-const out = new Array(640 * 480);
-for (let i = 0; i < out.length; ++i)
-  out[i] = d[4 * i] | d[4 * i + 1] | d[4 * i + 2] ? '1' : '0';
-return out.join('');
 """
 
 
@@ -232,7 +222,7 @@ class page_session:
         return browser.find_element(By.ID, 'canvas')
 
     def mask(self):
-        return browser.execute_script(CANVAS_MASK)
+        return browser.execute_script(page_kit.CANVAS_MASK)
 
     def shows(self, want, name, seconds=20):
         """Waits until the canvas shows `want`; leaves both pictures when it never does."""
@@ -637,7 +627,7 @@ class zoomed:
 
 
 def start_browser(zoom=None):
-    return headless_chromium.start(settings.chromium, settings.chromedriver, 'web_test.py', zoom)
+    return page_kit.start(settings.chromium, settings.chromedriver, 'web_test.py', zoom)
 
 
 def main():

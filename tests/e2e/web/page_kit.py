@@ -1,4 +1,5 @@
-"""Headless Chromium under its driver, as the page's tests and the page's soak start it."""
+"""What the page's tests and the page's soak share: headless Chromium under its driver, as they
+start it, and the script that reads the canvas."""
 
 import math
 import shutil
@@ -7,6 +8,17 @@ import sys
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+
+
+# The canvas's pixels as one character each: '1' where anything is drawn.
+CANVAS_MASK = """
+const c = document.getElementById('canvas');
+const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+const out = new Array(640 * 480);
+for (let i = 0; i < out.length; ++i)
+  out[i] = d[4 * i] | d[4 * i + 1] | d[4 * i + 2] ? '1' : '0';
+return out.join('');
+"""
 
 
 def start(chromium, chromedriver, who, zoom=None, browser_log=False):
