@@ -34,14 +34,15 @@ const std::string exe = windows_path(KOCH_WINDOWS_EXE_PATH);
 struct hold_case {
     const char* name;
     std::vector<std::string> start; // after wine's `start /wait`, which makes the console
-    std::string console_title;      // of wine's console window: what runs in it first
+    std::string console_title;      // of wine's console window, once the program runs in it
     const char* typed;
     bool held;
 };
 
 const hold_case hold_cases[] = {
-    {"alone_after_letters", {exe}, exe, "abc\n", true},
-    {"alone_after_a_depth_above_the_bound", {exe}, exe, "1001\n", true},
+    // Titled with the path at first, and with the name that the program gives a console of its own.
+    {"alone_after_letters", {exe}, expected::console_title, "abc\n", true},
+    {"alone_after_a_depth_above_the_bound", {exe}, expected::console_title, "1001\n", true},
     {"from_a_command_prompt", {"cmd", "/c", exe}, "C:\\windows\\system32\\cmd.exe", "abc\n", false},
 };
 
@@ -96,6 +97,7 @@ TEST_P(console_hold, keeps_the_console_only_where_it_would_close_with_the_messag
     const hold_case& c = GetParam();
     x_support::x_client x;
     ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(no_window_titled(x, exe));
     ASSERT_TRUE(no_window_titled(x, c.console_title));
     child_process koch = start_in_new_console(c.start);
     ASSERT_TRUE(koch.started()) << koch.error();
@@ -132,9 +134,10 @@ TEST_F(console_hold, is_not_asked_after_a_whole_run) {
     x_support::x_client x;
     ASSERT_TRUE(x.ok());
     ASSERT_TRUE(no_window_titled(x, exe));
+    ASSERT_TRUE(no_window_titled(x, expected::console_title));
     child_process koch = start_in_new_console({exe});
     ASSERT_TRUE(koch.started()) << koch.error();
-    const console_window console(x, exe);
+    const console_window console(x, expected::console_title);
     ASSERT_NE(console.id(), 0u);
     ASSERT_TRUE(x.type(console.id(), "1\n"));
     const x_support::window_id window = x.find_window(expected::window_title, 20s);

@@ -44,7 +44,7 @@ std::string refused_input(random_source& r) {
     case 1:
         return r.pick({"-\n", "+\n", "+-3\n", ".5\n"});
     case 2:
-        return r.pick({"99999999999999999999\n", "-2147483649\n", "2147483648\n"});
+        return r.pick({"--5\n", "+ 5\n", "-x1\n"});
     case 3:
         return std::string(r.between(1, 40000), 'x') + "\n";
     case 4: { // bytes that cannot start a number
@@ -66,7 +66,10 @@ std::string refused_input(random_source& r) {
 }
 
 std::string too_deep_input(random_source& r) {
-    return r.pick({"1001\n", "2147483647\n", "5000 x\n", "+1001\n", "\n  100000000\n"});
+    // A number beyond int's range is above the bound too; a negative one of any length is a
+    // depth below 1, which draws nothing.
+    return r.pick({"1001\n", "2147483647\n", "5000 x\n", "+1001\n", "\n  100000000\n",
+                   "2147483648\n", "99999999999999999999\n"});
 }
 
 // `depth` written in one of the ways the console takes it.
@@ -181,10 +184,9 @@ plan make_wine_plan(unsigned long long seed) {
     const int kind = r.between(0, 99);
     if (kind < 16) {
         p.end = kind < 11 ? ending::refused_depth : ending::too_deep;
-        p.typed =
-            p.end == ending::too_deep
-                ? r.pick({"1001\n", "2147483647\n", "5000 x\n"})
-                : r.pick({"abc\n", "-\n", "+-3\n", ".5\n", "99999999999999999999\n", "x y z\n"});
+        p.typed = p.end == ending::too_deep
+                      ? r.pick({"1001\n", "2147483647\n", "5000 x\n", "99999999999999999999\n"})
+                      : r.pick({"abc\n", "-\n", "+-3\n", ".5\n", "--5\n", "x y z\n"});
         p.own_console = r.chance(50);
         p.at = moment::console;
         return p;

@@ -152,7 +152,8 @@ private:
     bool clear_wine_windows() {
         if (!m_x)
             m_x.emplace(m_settings.wine_display.c_str());
-        for (const std::string& title : {std::string(expected::window_title), windows_path()}) {
+        for (const std::string& title : {std::string(expected::window_title), windows_path(),
+                                         std::string(expected::console_title)}) {
             const window_id left = m_x->find_window(title, 0ms);
             if (left == 0)
                 continue;
@@ -184,7 +185,8 @@ private:
         note("started pid " + std::to_string(m_program->pid()) +
              (m_plan.own_console ? " in a console of its own" : ""));
         if (m_plan.own_console) {
-            m_console = m_x->find_window(windows_path(), bound(20000));
+            // Titled with the program's path at first, and with its name once the program runs.
+            m_console = m_x->find_window(expected::console_title, bound(20000));
             if (m_console == 0)
                 return fail("no console window", window_search());
         } else if (!m_program->wait_for_output(console_text(expected::prompt), bound(10000))) {

@@ -81,12 +81,13 @@ def make_plan(seed):
                 else 'refused depth' if e < 74 else 'depth above 1000' if e < 80
                 else 'start again')
     if p['end'] == 'refused depth':
-        p['typed'] = r.pick(['abc', '-', '+-3', '.5', '99999999999999999999', 'x' * r.between(1, 3000),
+        p['typed'] = r.pick(['abc', '-', '+-3', '.5', '--5', 'x' * r.between(1, 3000),
                              None])  # None: the input ended by Ctrl+D
         p['at'] = 'at the console'
         return p
     if p['end'] == 'depth above 1000':
-        p['typed'] = r.pick(['1001', '2147483647', '5000 x', '+1001'])
+        # A number beyond int's range is above the bound too.
+        p['typed'] = r.pick(['1001', '2147483647', '5000 x', '+1001', '99999999999999999999'])
         p['at'] = 'at the console'
         return p
     if p['end'] in ('closing key', 'start again'):

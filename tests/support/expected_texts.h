@@ -8,6 +8,8 @@
 namespace expected {
 
 inline constexpr const char* window_title = "Windows BGI";
+// The title of a Windows console made for the program alone, which the program sets.
+inline constexpr const char* console_title = "koch";
 inline constexpr const char* prompt = "vvedite glubinu fractala (luchshe ~5)\n";
 // The console's complaints and the exit status that comes with each.
 inline constexpr const char* refused_depth = "koch: the depth must be a whole number\n"; // 2
