@@ -269,6 +269,11 @@ int main(int argc, char** argv) {
                             r.plan.seed, r.outcome.fault.c_str(), r.outcome.detail.c_str(),
                             soak::describe(r.plan).c_str(), r.plan.seed,
                             o.where == soak::platform::wine ? "wine" : "linux");
+                // The steps as they went, for a failure that a replay on a quiet machine does
+                // not show again.
+                if (o.sessions > 1)
+                    for (const std::string& line : log)
+                        std::printf("    %s\n", line.c_str());
             }
             const long n = ++done;
             if (n % 100 == 0)
