@@ -612,15 +612,17 @@ private:
         return page_lit(215, 239) && page_lit(428, 239);
     }
 
-    // A window moved or grown past the screen's edge may hide the point to click: a person would
-    // put the window back first.
+    // A window moved or grown past the screen's edge, or kept smaller than the page, may hide the
+    // point to click: a person would put the window back first.
     void bring_into_view(point p) {
         const auto g = m_x->geometry(m_win);
         if (!g)
             return;
         const frame f = frame_of(g->width, g->height);
-        const int x = g->root_x + f.x + p.x * f.scale, y = g->root_y + f.y + p.y * f.scale;
-        if (x >= 0 && y >= 0 && x < 1280 - f.scale && y < 1024 - f.scale)
+        const int in_x = f.x + p.x * f.scale, in_y = f.y + p.y * f.scale;
+        const int x = g->root_x + in_x, y = g->root_y + in_y;
+        if (in_x < g->width && in_y < g->height && x >= 0 && y >= 0 && x < 1280 - f.scale &&
+            y < 1024 - f.scale)
             return;
         note("window put back to show " + std::to_string(p.x) + "," + std::to_string(p.y));
         const auto before = frame_geometry();
