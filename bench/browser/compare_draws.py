@@ -82,10 +82,11 @@ TEXT_ROWS = 24
 
 # Times the draw inside the page: from the right button's press that ends the generator to the
 # program's next unbounded wait (the closing key's), with what the page did meanwhile: its turns
-# (the time the browser had between two stretches of the draw) and presenting the canvas.
+# (the time the browser had between two stretches of the draw) and presenting the canvas. The
+# press is a pointer event: the page holds back the mouse events that would follow it.
 DRAW_CLOCK = """
 const rec = window.kochDraw = { start: null, end: null, turns: 0, turnMs: 0, shows: 0, showMs: 0 };
-window.addEventListener('mousedown', e => {
+window.addEventListener('pointerdown', e => {
   if (e.button === 2 && rec.start === null) rec.start = performance.now();
 }, true);
 const wait = kochPage.waitEvent, turn = kochPage.yieldTurn, show = kochPage.show;
