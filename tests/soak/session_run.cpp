@@ -324,8 +324,13 @@ private:
                 if (m_plan.at == moment::generator)
                     return end_session();
             }
-            click_page(m_plan.generator[i], 1);
-            std::this_thread::sleep_for(30ms);
+            // The layer keeps one pending click of each kind, so a person sees each point's line
+            // drawn before the next click: a click on a program that has not read the one before
+            // takes its place.
+            const point p = m_plan.generator[i];
+            click_page(p, 1);
+            wait_until([&] { return page_lit(p.x, p.y) || !m_program->running(); }, bound(3000),
+                       poll);
         }
         if (m_plan.generator.size() == half) {
             play(2);
