@@ -65,9 +65,11 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # The window tests move the pointer and type keys through the X server, so they always get a
-# private Xvfb rather than a desktop's display, and they run one at a time.
+# private Xvfb rather than a desktop's display, and never two on one server: each holds one of
+# $jobs servers of its own (the displays of build-logs/displays.json) while it runs.
 source scripts/xvfb.sh
 start_private_xvfb
+start_display_slots "$jobs" "$logs/displays.json"
 source scripts/wine.sh
 
 # --- the background lane's builds, one function each ---
@@ -120,7 +122,7 @@ build_lane() {
 build_lane &
 lane_pid=$!
 beside_pids=()
-trap 'kill "$lane_pid" "${beside_pids[@]}" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'kill "$lane_pid" "${beside_pids[@]}" 2>/dev/null || true; kill "$xvfb_pid" "${display_pids[@]}" 2>/dev/null || true' EXIT
 
 # Waits for a build of the lane; fails, with the end of its output, when it failed or the lane
 # ended without it.
@@ -144,10 +146,13 @@ built() { # name
 # Tests are selected by their labels, covers-<part> and
 # needs-<none|threads|x|console|wine|browser|installed>:
 # each configuration's test preset runs those that need no X server side by side, its -window
-# preset the window tests one at a time.
+# preset the window tests, side by side too, each on a private server of its own.
+run_window_tests() { # preset
+    ctest --preset "$1" -j"$jobs" --resource-spec-file "$logs/displays.json"
+}
 run_suite() { # preset
     ctest --preset "$1" -j"$jobs"
-    ctest --preset "$1-window"
+    run_window_tests "$1-window"
 }
 
 # --- the stages, one function each, run with errexit: any failing step fails its stage ---
@@ -162,7 +167,7 @@ stage_asan() {
 
 stage_tsan() {
     ctest --preset tsan -j"$jobs"
-    ctest --preset tsan-window
+    run_window_tests tsan-window
 }
 
 # The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
