@@ -29,7 +29,7 @@ stage_table=(
     "soak     | optimised asan tsan windows web | fg     | soak (a short run of random whole sessions)"
     "headless | headless                        | fg     | headless-only configuration (built, not run)"
     "no-x11   | sdl-no-x11                      | fg     | SDL without X11 (the tests that need no window)"
-    "release  | windows web package             | fg     | release archives"
+    "release  | windows web optimised           | fg     | release archives"
 )
 
 field() { # row, index (1-based): that field, trimmed
@@ -94,8 +94,6 @@ build_fuzz() { build_preset fuzz; }
 build_headless() { build_preset headless "${quick_build[@]}"; }
 # The SDL window without X11, as a system with another window system builds it.
 build_sdl_no_x11() { build_preset sdl-no-x11 "${quick_build[@]}"; }
-# The program alone, for the Debian package of the release stage.
-build_package() { build_preset package; }
 
 # The builds of the chosen stages, each once, in the table's order.
 builds=()
