@@ -144,7 +144,8 @@ built() { # name
 # Tests are selected by their labels, covers-<part> and
 # needs-<none|threads|x|console|wine|browser|installed>:
 # each configuration's test preset runs those that need no X server side by side, its -window
-# preset the window tests, side by side too, each on a private server of its own.
+# preset the window tests, side by side too, each on a private server of its own (ThreadSanitizer's
+# one at a time, below).
 run_window_tests() { # preset
     ctest --preset "$1" -j"$jobs" --resource-spec-file "$logs/displays.json"
 }
@@ -165,7 +166,9 @@ stage_asan() {
 
 stage_tsan() {
     ctest --preset tsan -j"$jobs"
-    run_window_tests tsan-window
+    # One at a time on the one server: side by side, two of them (the window set back into the
+    # screen's bounds, the whole dialogue at 30 bits) missed their waits on a loaded machine.
+    ctest --preset tsan-window
 }
 
 # The unit tests of koch.exe under wine, then the plain build's end-to-end tests driving koch.exe
