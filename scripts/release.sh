@@ -10,6 +10,8 @@
 # scripts/release_check.sh checks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The packaged program is built with the test suite (below), which needs the tests' packages.
+bash scripts/setup.sh test
 bash scripts/setup.sh release
 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || {
@@ -21,9 +23,10 @@ export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C
 
 jobs=$(nproc)
-# The Linux program is built for the package alone: the package preset (release mode, no tests).
-build="build-package"
-cmake --preset package >/dev/null
+# The Linux program is the one that the tests run: the optimised preset's, built with Debian's
+# hardening flags and with no build path in it.
+build="build-optimised"
+cmake --preset optimised >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 if [ -z "$version" ]; then
     echo "release: no project version in $build/CMakeCache.txt" >&2
@@ -62,7 +65,7 @@ make_windows_zip() {
 }
 
 make_deb() {
-    cmake --build --preset package -j"$jobs" >/dev/null
+    cmake --build --preset optimised -j"$jobs" >/dev/null
     local name
     name=koch_${version}_$(dpkg --print-architecture).deb
     rm -rf "$build/package"

@@ -11,10 +11,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh release
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-package/CMakeCache.txt 2>/dev/null) ||
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-optimised/CMakeCache.txt 2>/dev/null) ||
     true
 if [ -z "$version" ]; then
-    echo "release check: no build-package/ (bash scripts/release.sh makes it)" >&2
+    echo "release check: no build-optimised/ (bash scripts/release.sh makes it)" >&2
     exit 1
 fi
 zip_file=dist/koch-$version-windows-x86_64.zip
@@ -204,7 +204,7 @@ check_rebuild() {
 }
 
 # The installed program's end-to-end tests: the version and the dialogue through the window, from
-# /usr/bin/koch. The release preset's build has them (the test command has built it already).
+# /usr/bin/koch. The optimised preset's build has them (the test command has built it already).
 build_installed_tests() {
     cmake --preset optimised >/dev/null
     cmake --build --preset optimised -j"$(nproc)" --target e2e_installed_tests >/dev/null

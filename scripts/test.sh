@@ -29,7 +29,7 @@ stage_table=(
     "soak     | optimised asan tsan windows web | fg     | soak (a short run of random whole sessions)"
     "headless | headless                        | fg     | headless-only configuration (built, not run)"
     "no-x11   | sdl-no-x11                      | fg     | SDL without X11 (the tests that need no window)"
-    "release  | windows web package             | fg     | release archives"
+    "release  | windows web optimised           | fg     | release archives"
 )
 
 field() { # row, index (1-based): that field, trimmed
@@ -65,9 +65,11 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # The window tests move the pointer and type keys through the X server, so they always get a
-# private Xvfb rather than a desktop's display, and they run one at a time.
+# private Xvfb rather than a desktop's display, and never two on one server: each holds one of
+# $jobs servers of its own (the displays of build-logs/displays.json) while it runs.
 source scripts/xvfb.sh
 start_private_xvfb
+start_display_slots "$jobs" "$logs/displays.json"
 source scripts/wine.sh
 
 # --- the background lane's builds, one function each ---
@@ -92,8 +94,6 @@ build_fuzz() { build_preset fuzz; }
 build_headless() { build_preset headless "${quick_build[@]}"; }
 # The SDL window without X11, as a system with another window system builds it.
 build_sdl_no_x11() { build_preset sdl-no-x11 "${quick_build[@]}"; }
-# The program alone, for the Debian package of the release stage.
-build_package() { build_preset package; }
 
 # The builds of the chosen stages, each once, in the table's order.
 builds=()
@@ -120,7 +120,7 @@ build_lane() {
 build_lane &
 lane_pid=$!
 beside_pids=()
-trap 'kill "$lane_pid" "${beside_pids[@]}" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'kill "$lane_pid" "${beside_pids[@]}" 2>/dev/null || true; kill "$xvfb_pid" "${display_pids[@]}" 2>/dev/null || true' EXIT
 
 # Waits for a build of the lane; fails, with the end of its output, when it failed or the lane
 # ended without it.
@@ -144,10 +144,14 @@ built() { # name
 # Tests are selected by their labels, covers-<part> and
 # needs-<none|threads|x|console|wine|browser|installed>:
 # each configuration's test preset runs those that need no X server side by side, its -window
-# preset the window tests one at a time.
+# preset the window tests, side by side too, each on a private server of its own (ThreadSanitizer's
+# one at a time, below).
+run_window_tests() { # preset
+    ctest --preset "$1" -j"$jobs" --resource-spec-file "$logs/displays.json"
+}
 run_suite() { # preset
     ctest --preset "$1" -j"$jobs"
-    ctest --preset "$1-window"
+    run_window_tests "$1-window"
 }
 
 # --- the stages, one function each, run with errexit: any failing step fails its stage ---
@@ -162,6 +166,8 @@ stage_asan() {
 
 stage_tsan() {
     ctest --preset tsan -j"$jobs"
+    # One at a time on the one server: side by side, two of them (the window set back into the
+    # screen's bounds, the whole dialogue at 30 bits) missed their waits on a loaded machine.
     ctest --preset tsan-window
 }
 

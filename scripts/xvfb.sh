@@ -19,3 +19,29 @@ start_private_xvfb() {
     unset WAYLAND_DISPLAY
     trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 }
+
+# Sourced: start_display_slots COUNT FILE starts COUNT more private Xvfb servers of 1280x1024x24
+# and writes FILE, a ctest resource specification with one "displays" slot per server, for
+# `ctest --resource-spec-file FILE -jCOUNT`: the window tests then run side by side, each on a
+# server of its own (tests/support/on_display.sh points DISPLAY at it). DISPLAY stays as it
+# was; the servers' process ids are in display_pids, for the caller to stop.
+start_display_slots() {
+    local count=$1 file=$2 i number fifo entries=""
+    display_pids=()
+    for ((i = 0; i < count; i++)); do
+        fifo=$(mktemp -u)
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+        display_pids+=($!)
+        if ! read -r -t 10 number <"$fifo"; then
+            rm -f "$fifo"
+            echo "Xvfb did not start" >&2
+            return 1
+        fi
+        rm -f "$fifo"
+        # A resource's id takes lower-case letters, digits and underscores only.
+        entries+="${entries:+, }{\"id\": \"d$number\", \"slots\": 1}"
+    done
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' \
+        "$entries" >"$file"
+}
