@@ -308,7 +308,9 @@ private:
             // then ends the closing wait: the driver waits to see which, before its ending.
             wait_until([&] { return !m_program->running() || closing_text_shown(); }, bound(10000),
                        poll);
-            std::this_thread::sleep_for(bound(300));
+            // A Return read just after the closing text ends the run: its end, slow under the
+            // sanitizers, is waited for before the session's own ending.
+            m_program->wait_for_exit(bound(1500));
             return end_session();
         }
         if (!click_base(m_plan.base[1], true))
