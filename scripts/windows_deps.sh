@@ -94,8 +94,8 @@ fetch_installed_source() { # source-package binary-package work-directory target
     local source=$1 binary=$2 work=$3 target=$4 installed upstream version
     installed=$(installed_version "$binary")
     upstream=${installed%-*}
-    for version in "$installed" $(apt-cache madison "$binary" | awk -v u="$upstream" \
-        '{ v = $3; if (index(v, u "-") == 1) print v }'); do
+    for version in "$installed" $(apt-cache madison "$binary" | awk -v u="$upstream" -v i="$installed" \
+        '{ v = $3; if (v != i && index(v, u "-") == 1) print v }'); do
         if fetch_source_package "$source" "$version" "$work/apt" "$target"; then
             mkdir -p "$work/install"
             echo "$version" >"$work/install/debian-source-version"
