@@ -78,10 +78,33 @@ fetch_source_package() { # package version work-directory target
     # As root, apt would hand the downloads to its unprivileged user, who cannot write here.
     [ "$(id -u)" -ne 0 ] || options+=(-o APT::Sandbox::User=root)
     echo "Fetching $package $version, Debian's source package" >&2
-    apt-get "${options[@]}" -qq update >&2
-    (cd "$work/download" && apt-get "${options[@]}" -qq source --download-only "$package=$version" >&2)
+    # Each step checks its own status: callers run this in conditions, where errexit is off.
+    apt-get "${options[@]}" -qq update >&2 || return 1
+    (cd "$work/download" && apt-get "${options[@]}" -qq source --download-only "$package=$version" >&2) ||
+        return 1
     rm -rf "$target"
     dpkg-source --no-check -x "$work"/download/*.dsc "$target" >/dev/null
+}
+
+# The source package of an installed library. Security updates replace older sources in the
+# archive, and a mirror may lack the newest, so the installed version is tried first, then the
+# others of the same upstream version that apt knows, newest first. The one fetched is noted in
+# the install's debian-source-version.
+fetch_installed_source() { # source-package binary-package work-directory target
+    local source=$1 binary=$2 work=$3 target=$4 installed upstream version
+    installed=$(installed_version "$binary")
+    upstream=${installed%-*}
+    for version in "$installed" $(apt-cache madison "$binary" | awk -v u="$upstream" -v i="$installed" \
+        '{ v = $3; if (v != i && index(v, u "-") == 1) print v }'); do
+        if fetch_source_package "$source" "$version" "$work/apt" "$target"; then
+            mkdir -p "$work/install"
+            echo "$version" >"$work/install/debian-source-version"
+            return 0
+        fi
+        echo "$source $version could not be fetched; trying the next version" >&2
+    done
+    echo "windows.sh: no source package of $source $upstream could be fetched" >&2
+    return 1
 }
 
 # Builds a CMake project for Windows into the cache under its key, once; concurrent runs wait for
@@ -100,7 +123,8 @@ cached_windows_build() { # key source-dir-function toolchain jobs cmake-options.
         local work=$root/$key.work
         rm -rf "$work"
         mkdir -p "$work"
-        "$get_source" "$work" "$work/src"
+        # Called inside the || below, where errexit is off: its failure is checked here.
+        "$get_source" "$work" "$work/src" || { echo "fetching the sources of $key failed" >&2; exit 1; }
         echo "Building $key for Windows (once per machine, into $root)" >&2
         cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/install" "$@" \
@@ -122,7 +146,7 @@ sdl2_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
     -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF)
 
 sdl2_version() { installed_version libsdl2-dev; }
-fetch_sdl2() { fetch_source_package libsdl2 "$(sdl2_version)" "$1/apt" "$2"; }
+fetch_sdl2() { fetch_installed_source libsdl2 libsdl2-dev "$1" "$2"; }
 
 windows_sdl2() { # toolchain jobs
     local key
@@ -147,7 +171,7 @@ zlib_version() { installed_version zlib1g-dev; }
 # leaves out; the DLL is never used (koch.exe links the static library), so it gets a bare
 # version resource.
 fetch_zlib() {
-    fetch_source_package zlib "$(zlib_version)" "$1/apt" "$2"
+    fetch_installed_source zlib zlib1g-dev "$1" "$2" || return 1
     mkdir -p "$2/win32"
     [ -f "$2/win32/zlib1.rc" ] || printf '1 VERSIONINFO\nBEGIN\nEND\n' >"$2/win32/zlib1.rc"
 }
@@ -160,25 +184,7 @@ windows_zlib() { # toolchain jobs
 }
 
 libpng_version() { installed_version libpng-dev; }
-# Security updates replace libpng's older sources in the archive, and a mirror may lack the newest,
-# so the installed version is tried first, then the others of the same upstream version that apt
-# knows, newest first. The one built is noted in the prefix's debian-source-version.
-fetch_libpng() {
-    local installed upstream version
-    installed=$(libpng_version)
-    upstream=${installed%-*}
-    for version in "$installed" $(apt-cache madison libpng-dev | awk -v u="$upstream" \
-        '{ v = $3; if (index(v, u "-") == 1) print v }'); do
-        if fetch_source_package libpng1.6 "$version" "$1/apt" "$2"; then
-            mkdir -p "$1/install"
-            echo "$version" >"$1/install/debian-source-version"
-            return 0
-        fi
-        echo "libpng1.6 $version could not be fetched; trying the next version" >&2
-    done
-    echo "windows.sh: no source package of libpng1.6 $upstream could be fetched" >&2
-    return 1
-}
+fetch_libpng() { fetch_installed_source libpng1.6 libpng-dev "$1" "$2"; }
 
 windows_libpng() { # toolchain jobs zlib-prefix
     local zlib=$3 key
