@@ -626,10 +626,12 @@ private:
         if (!g)
             return;
         const frame f = frame_of(g->width, g->height);
+        // The point and what shows that it was taken, up to two page pixels beside it.
+        const int margin = 3 * f.scale;
         const int in_x = f.x + p.x * f.scale, in_y = f.y + p.y * f.scale;
         const int x = g->root_x + in_x, y = g->root_y + in_y;
-        if (in_x < g->width && in_y < g->height && x >= 0 && y >= 0 && x < 1280 - f.scale &&
-            y < 1024 - f.scale)
+        if (in_x + margin <= g->width && in_y + margin <= g->height && x >= margin && y >= margin &&
+            x + margin <= 1280 && y + margin <= 1024)
             return;
         note("window put back to show " + std::to_string(p.x) + "," + std::to_string(p.y));
         const auto before = frame_geometry();
