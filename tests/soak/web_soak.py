@@ -319,7 +319,13 @@ class web_session:
         self.play(1)
         for point in p['generator']:
             self.click(*point)
-            time.sleep(0.03)
+            # The layer keeps one pending click of each kind: as a person sees each point's line
+            # drawn before the next click, a click on a program that has not read the one before
+            # would take its place.
+            try:
+                self.wait_for(lambda: self.lit(*point), 3, '')
+            except session_fault:
+                pass
         if p['at'] == 'at the generator':
             return self.end_mid_run(texts)
         self.click(*p['generator_end'], right=True)
