@@ -146,6 +146,7 @@ built() { # name
 # each configuration's test preset runs those that need no X server side by side, its -window
 # preset the window tests, side by side too, each on a private server of its own (ThreadSanitizer's
 # one at a time, below).
+# The window tests side by side, on the servers that build-logs/displays.json lists.
 run_window_tests() { # preset
     ctest --preset "$1" -j"$jobs" --resource-spec-file "$logs/displays.json"
 }

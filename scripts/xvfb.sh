@@ -21,8 +21,8 @@ start_private_xvfb() {
 }
 
 # Sourced: start_display_slots COUNT FILE starts COUNT more private Xvfb servers of 1280x1024x24
-# and writes FILE, a ctest resource specification with one "displays" slot per server, for
-# `ctest --resource-spec-file FILE -jCOUNT`: the window tests then run side by side, each on a
+# and writes FILE, ctest's list of resources with one "displays" slot per server, which ctest
+# takes with -jCOUNT: the window tests then run side by side, each on a
 # server of its own (tests/support/on_display.sh points DISPLAY at it). DISPLAY stays as it
 # was; the servers' process ids are in display_pids, for the caller to stop.
 start_display_slots() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a window test on the X server that ctest gave it: with a resource specification
+# Runs a window test on the X server that ctest gave it: with ctest's list of resources
 # (scripts/xvfb.sh start_display_slots), each test that needs an X server holds one "displays"
 # slot, whose id dN names display :N. Without one, the test runs on DISPLAY as it is, and the
 # window presets run their tests one at a time.
