@@ -12,15 +12,18 @@
 #include "workload.h"
 
 #include "graphics.h"
+#include "progress.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,37 @@ row measure(int depth, int reps, cairo_peer& peer) {
     return r;
 }
 
+// The progress line's forecast against the draw it forecasts, on this thread's CPU time: the
+// meter is fed as the program feeds it, and its forecast, made from the draw's first second,
+// is set against the time the whole draw took.
+progress::meter* forecast_meter = nullptr;
+
+void feed_forecast(unsigned long long drawn) {
+    forecast_meter->drawn(drawn, bench_clock::thread_seconds());
+}
+
+struct forecast_figure {
+    double forecast; // seconds; 0 when none was made
+    double took;     // seconds
+};
+
+forecast_figure measure_forecast(int depth) {
+    std::ostringstream out;
+    progress::meter meter(depth, fixtures::peak_clicks.size(), out);
+    forecast_meter = &meter;
+    canvas::clear();
+    fixtures::table_policy::table = fixtures::table_of(fixtures::peak_clicks);
+    program_path::printer p;
+    painting::on_drawn = feed_forecast;
+    const double start = bench_clock::thread_seconds();
+    meter.start(start);
+    p.print_fractal(fixtures::base_start, fixtures::base_end, depth);
+    const double took = bench_clock::thread_seconds() - start;
+    painting::on_drawn = nullptr;
+    const auto log10_forecast = meter.log10_forecast();
+    return {log10_forecast ? std::pow(10.0, *log10_forecast) : 0, took};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +195,14 @@ int main(int argc, char** argv) {
         all_same = all_same && r.same_page;
     }
 
+    // Long enough for the forecast's second of timing to be a small part of the draw.
+    const int forecast_depth = 14;
+    const forecast_figure forecast = measure_forecast(forecast_depth);
+    std::printf("\nforecast of a depth-%d draw, made in its first second: %.2f s; the draw took "
+                "%.2f s; forecast / draw %.3f\n",
+                forecast_depth, forecast.forecast, forecast.took,
+                forecast.forecast / forecast.took);
+
     const row& deep = rows.back();
     const long peak_kb = peak_rss_of_fresh_draw(deep.depth);
     std::printf("\npeak resident memory of a fresh depth-%d draw: %.1f MB (%ld kB)\n", deep.depth,
@@ -179,6 +221,8 @@ int main(int argc, char** argv) {
     }
     check("depth " + std::to_string(deep.depth) + ": program <= cairo", deep.program <= deep.cairo);
     check("page identical to the reference's", all_same);
+    check("forecast within 1.5 x of the draw either way",
+          forecast.forecast > forecast.took / 1.5 && forecast.forecast < forecast.took * 1.5);
     check("peak resident memory < 16 MB", peak_kb > 0 && peak_kb < 16 * 1024);
     return all_same ? 0 : 1;
 }

@@ -1,11 +1,9 @@
-// The forecast against the draw it forecasts: the program's printer and painter draw into the
-// headless page while the meter times them, fed as the program feeds it; the forecast made in
-// the draw's first moments must come within 1.5 times the time that the whole draw took. The
-// clock is the process's CPU time, which the other work of a busy machine does not move, so
-// that what is checked is how well the first moments of a real draw tell its whole cost. Each
-// depth is chosen from a short draw timed first, so that the draw takes a few seconds in any
-// build.
-#include "cpu_seconds.h"
+// The forecast made from a real draw: the program's printer and painter draw into the headless
+// page and the meter is fed as the program feeds it, on a made-up clock that gives every piece
+// the same time. The forecast must then be the whole draw's time: the painter's count and the
+// meter's reckoning of the deepest level's pieces agree, at every depth and generator tried.
+// How well the first moments of a draw tell its cost on a real clock is a figure of the drawing
+// benchmark, not a check: it moves with the machine's load.
 #include "fractal_printer.h"
 #include "graphics.h"
 #include "painter.h"
@@ -16,47 +14,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <sstream>
 #include <vector>
 
 namespace {
 
+// Ten microseconds a piece: a second's timing window is over after 100,000 pieces.
+constexpr double per_piece = 10e-6;
+
 progress::meter* timed = nullptr;
+unsigned long long last_drawn = 0;
 
 void on_drawn(unsigned long long drawn) {
-    timed->drawn(drawn, cpu::seconds());
-}
-
-struct timed_draw {
-    double took;     // CPU seconds
-    double forecast; // CPU seconds; 0 when none was made
-};
-
-timed_draw draw(const std::vector<coord>& clicks, int depth) {
-    fixtures::table_policy::table = fixtures::table_of(clicks);
-    fract::fractal_printer<fixtures::table_policy, painter> printer;
-    std::ostringstream out;
-    progress::meter meter(depth, clicks.size(), out);
-    timed = &meter;
-    painting::on_drawn = on_drawn;
-    const double start = cpu::seconds();
-    meter.start(start);
-    printer.print_fractal(fixtures::base_start, fixtures::base_end, depth);
-    const double end = cpu::seconds();
-    meter.finish(end);
-    painting::on_drawn = nullptr;
-    const auto forecast = meter.log10_forecast();
-    return {end - start, forecast ? std::pow(10.0, *forecast) : 0};
+    last_drawn = drawn;
+    timed->drawn(drawn, static_cast<double>(drawn) * per_piece);
 }
 
 struct generator_case {
     const char* name;
     std::vector<coord> clicks;
+    int depth;
 };
 
 void PrintTo(const generator_case& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.name << " at depth " << c.depth;
 }
 
 class forecast : public testing::TestWithParam<generator_case> {
@@ -68,27 +49,40 @@ protected:
     void TearDown() override { closegraph(-2); }
 };
 
-TEST_P(forecast, comes_within_half_again_of_the_draw) {
-    const std::vector<coord>& clicks = GetParam().clicks;
-    const double pieces = static_cast<double>(clicks.size() - 1);
-    // The first depth that takes a quarter of a second, then the one about 16 times as long.
-    int depth = 2;
-    double took = 0;
-    while ((took = draw(clicks, depth).took) < 0.25)
-        ++depth;
-    depth += static_cast<int>(std::lround(std::log(16.0) / std::log(pieces)));
-    const timed_draw timed_one = draw(clicks, depth);
-    ASSERT_GT(timed_one.forecast, 0) << "no forecast in " << timed_one.took << " s";
-    const double ratio = timed_one.forecast / timed_one.took;
-    std::cout << "depth " << depth << ": forecast " << timed_one.forecast << " s, took "
-              << timed_one.took << " s, ratio " << ratio << "\n";
-    EXPECT_GT(ratio, 1 / 1.5);
-    EXPECT_LT(ratio, 1.5);
+TEST_P(forecast, is_the_draws_time_when_every_piece_takes_as_long) {
+    const generator_case& c = GetParam();
+    fixtures::table_policy::table = fixtures::table_of(c.clicks);
+    fract::fractal_printer<fixtures::table_policy, painter> printer;
+    std::ostringstream out;
+    progress::meter meter(c.depth, c.clicks.size(), out);
+    timed = &meter;
+    last_drawn = 0;
+    painting::on_drawn = on_drawn;
+    meter.start(0);
+    printer.print_fractal(fixtures::base_start, fixtures::base_end, c.depth);
+    painting::on_drawn = nullptr;
+
+    const double pieces = std::pow(static_cast<double>(c.clicks.size() - 1), c.depth - 1);
+    // The painter reports in steps, so the last report is at most one step short of the end.
+    EXPECT_LE(static_cast<double>(last_drawn), pieces);
+    EXPECT_GT(static_cast<double>(last_drawn + painting::report_every), pieces);
+    ASSERT_TRUE(meter.log10_forecast()) << "no forecast after " << last_drawn << " pieces";
+    EXPECT_NEAR(*meter.log10_forecast(), std::log10(pieces * per_piece), 1e-3);
 }
 
 const generator_case generator_cases[] = {
-    {"peak", fixtures::peak_clicks},
-    {"two_pieces", {{213, 239}, {319, 178}, {426, 239}}},
+    {"peak", fixtures::peak_clicks, 10},
+    {"two_pieces", {{213, 239}, {319, 178}, {426, 239}}, 19},
+    {"seven_pieces",
+     {{213, 239},
+      {240, 220},
+      {270, 260},
+      {300, 200},
+      {330, 270},
+      {360, 210},
+      {390, 250},
+      {426, 239}},
+     8},
 };
 
 INSTANTIATE_TEST_SUITE_P(generators, forecast, testing::ValuesIn(generator_cases),
