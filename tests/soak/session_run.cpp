@@ -790,10 +790,23 @@ private:
                 }
             }
             std::this_thread::sleep_for(200ms);
+            const bool early_reading = cycle >= 10 && cycle < 13,
+                       late_reading = cycle >= cycles - 3;
+            if (!early_reading && !late_reading)
+                continue;
+            // A window thread still behind on a loaded machine holds the frames of the larger
+            // sizes: the memory is read once the cycle's last size is laid out.
+            wait_until(
+                [&] {
+                    const auto g = m_x->geometry(m_win);
+                    return g && g->width == 640 && g->height == 480 &&
+                           window_look() == look::laid_out;
+                },
+                bound(5000), 2ms);
             const long kb = resident_kb(m_program->pid());
-            if (cycle >= 10 && cycle < 13)
+            if (early_reading)
                 early = early ? std::min(early, kb) : kb;
-            if (cycle >= cycles - 3)
+            if (late_reading)
                 late = late ? std::min(late, kb) : kb;
         }
         std::vector<double> sorted = lag.shown_ms;
