@@ -497,7 +497,9 @@ private:
     // the driver asked for has been carried out: with a window manager it is a request that the
     // manager carries out later, and it may place the window elsewhere than asked (it keeps
     // windows on the screen). So: until `done` holds of the frame and the window, or the frame
-    // has changed from `before` and then stood still, within a bound.
+    // has changed from `before` and then stood still, within a bound. The bound is long: on a
+    // loaded machine the manager's resize of a large window at 30 bits came 3 to 5 s after the
+    // request, and a click before it is mapped through the size that follows.
     void settle(const std::optional<window_geometry>& before,
                 const std::function<bool(const window_geometry&, const window_geometry&)>& done) {
         std::optional<window_geometry> last;
@@ -518,7 +520,7 @@ private:
                 last = frame;
                 return before && !same(*before, *frame) && still >= 3;
             },
-            bound(1500), 20ms);
+            bound(8000), 20ms);
         if (!settled)
             note("the window manager left the window as it was");
     }
