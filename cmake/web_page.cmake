@@ -79,6 +79,11 @@ function(koch_web_page target)
         -sASYNCIFY=1
         -sASYNCIFY_IGNORE_INDIRECT=1
         -sASYNCIFY_ADD=@${unwinds}
+        # The optimiser once more after Asyncify: it folds the state tests that the
+        # instrumentation puts around every call on the way down to the drawing turn, and
+        # inlines the painter's piece and the layer's line into the walk again, which takes
+        # about a tenth off a deep draw.
+        -sBINARYEN_EXTRA_PASSES=-O3
         # A turn taken deep in a draw saves every level's frame of the walk.
         -sASYNCIFY_STACK_SIZE=1048576
         -sINVOKE_RUN=0

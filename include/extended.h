@@ -283,12 +283,6 @@ inline double stand_in(const wide& v) {
     return v.m == 0 ? (v.negative ? -0.0 : 0.0) : v.negative ? -1.0 : 1.0;
 }
 
-// A length made ready for products: its extended value, and the length itself.
-struct length {
-    wide w;
-    double value;
-};
-
 } // namespace detail
 
 // The same operations in integers: a 64-bit significand and a wide exponent per value. A
@@ -299,7 +293,9 @@ struct emulated {
         detail::wide exact;
         double rounded;
     };
-    typedef detail::length factor;
+    // The length itself: its extended value is only needed on the rare integer path, which
+    // forms it there rather than at every division.
+    typedef double factor;
 
     static bool make_product(double c, double ratio, product& p) {
         if (!std::isfinite(c) || !std::isfinite(ratio))
@@ -312,9 +308,7 @@ struct emulated {
             p.rounded = std::numeric_limits<double>::quiet_NaN();
         return true;
     }
-    static factor factor_of(double l) {
-        return factor{detail::from_double(std::isfinite(l) ? l : 0.0), l};
-    }
+    static factor factor_of(double l) { return l; }
     // Nearly always decided in doubles. x = p * l in double is within 2^-52 |x| of the exact
     // product (a little more), and the extended roundings move the result by at most
     // 2^-64 (2 |x| + |origin|) more (a little more); two_sum gives r + t = x + origin exactly.
@@ -323,8 +317,8 @@ struct emulated {
     // Otherwise (a result near half way between two doubles, which the short pieces of deep
     // levels make rare; large pieces, tiny values, non-finite ones) the integers decide. The
     // origin's part of the bound is the same for every coordinate of a segment's axis.
-    static double map(const product& p, const factor& l, double origin) {
-        const double x = p.rounded * l.value;
+    static double map(const product& p, factor l, double origin) {
+        const double x = p.rounded * l;
         const double r = x + origin;
         const double v = r - x;
         const double t = (x - (r - v)) + (origin - v);
@@ -335,12 +329,11 @@ struct emulated {
     }
     // The same, in integers alone. Kept out of line, so that the test above is inlined into
     // the division's straight-line code, where the coordinates' tests overlap.
-    [[gnu::noinline]] static double map_exactly(const detail::wide& p, const factor& l,
-                                                double origin) {
+    [[gnu::noinline]] static double map_exactly(const detail::wide& p, factor l, double origin) {
         using namespace detail;
-        if (!std::isfinite(l.value) || !std::isfinite(origin))
-            return stand_in(p) * stand_in(l.value) + stand_in(origin);
-        return to_double(add(multiply(p, l.w), from_double(origin)));
+        if (!std::isfinite(l) || !std::isfinite(origin))
+            return stand_in(p) * stand_in(l) + stand_in(origin);
+        return to_double(add(multiply(p, from_double(l)), from_double(origin)));
     }
     static double plain(double c, double ratio, double l, double origin) {
         using namespace detail;

@@ -35,6 +35,22 @@ TEST(small_blocks, a_running_thread_keeps_the_blocks_it_gives_back) {
     EXPECT_GE(kept_there, count * size) << "on a thread of its own";
 }
 
+// The walk's vectors are freed by the standard library, whose deallocation reaches the sized
+// operator delete only where the compiler uses sized deallocation (clang does not unless told):
+// otherwise every vector it frees goes back to the C library and every new one comes from it.
+TEST(small_blocks, vectors_that_the_library_frees_are_kept) {
+    constexpr std::size_t count = 20000, doubles = 25;
+    std::vector<std::vector<double>> held(count);
+    for (std::vector<double>& v : held)
+        v.resize(doubles);
+    const std::size_t made = heap::in_use();
+    for (std::vector<double>& v : held)
+        std::vector<double>().swap(v);
+    const std::size_t after = heap::in_use();
+    EXPECT_GE(after, made) << "in use with the vectors " << made << ", after freeing them "
+                           << after;
+}
+
 TEST(small_blocks, a_thread_that_ends_gives_its_blocks_back) {
     constexpr std::size_t count = 20000, size = 200;
     std::vector<void*> blocks;
