@@ -367,9 +367,11 @@ private:
         }
         if (children)
             XFree(children);
-        return "top-level windows:" + found + "; program " +
-               (m_program->running() ? "running" : "ended") + ", stderr " +
-               quoted(m_program->stderr_text());
+        std::string program = "running";
+        if (const auto status = m_program->poll_exit())
+            program = "ended, " + status->describe();
+        return "top-level windows:" + found + "; program " + program + ", stdout " +
+               quoted(m_program->stdout_text()) + ", stderr " + quoted(m_program->stderr_text());
     }
 
     bool start_server() {
