@@ -63,9 +63,10 @@ TEST(command_line, help_fits_a_terminal_of_80_columns_and_24_rows) {
         EXPECT_LE(line.size(), 79u) << line;
     EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("1 no window can"), std::string::npos) << help.out;
-    EXPECT_EQ(help.out.find("3 the connection to the display") != std::string::npos, !KOCH_CRLF)
+    EXPECT_EQ(help.out.find("3 the connection to the display") != std::string::npos,
+              !e2e::crlf_line_ends())
         << help.out;
-    EXPECT_EQ(help.out.find("/?") != std::string::npos, KOCH_CRLF) << help.out;
+    EXPECT_EQ(help.out.find("/?") != std::string::npos, e2e::crlf_line_ends()) << help.out;
 }
 
 struct argument_case {
@@ -84,7 +85,7 @@ const argument_case argument_cases[] = {
     {"help_among_others", {"5", "--help", "-x"}, "help"},
     {"version", {"--version"}, "version"},
     {"version_before_help", {"--version", "--help"}, "version"},
-    {"a_console_switch", {"/?"}, KOCH_CRLF ? "help" : "refused"},
+    {"a_console_switch", {"/?"}, e2e::crlf_line_ends() ? "help" : "refused"},
     {"an_unknown_option", {"--bogus"}, "refused"},
     {"a_near_miss", {"-help"}, "refused"},
     {"another_near_miss", {"--versio"}, "refused"},

@@ -1,6 +1,7 @@
-// The program as the end-to-end tests start it, from the one command line that the build gives
-// each test executable (KOCH_COMMAND): the Linux build itself, or the Windows build under wine.
-// Its console lines end as that build writes them: CR LF on Windows (KOCH_CRLF).
+// The program as the end-to-end tests start it. The tests are compiled once and linked into one
+// executable per program they drive; each executable links the one command line it starts
+// (program.cpp, built per program): the Linux build itself, the Windows build under wine, or the
+// installed program. Its console lines end as that build writes them: CR LF on Windows.
 #ifndef KOCH_TESTS_E2E_PROGRAM_H
 #define KOCH_TESTS_E2E_PROGRAM_H
 
@@ -11,17 +12,16 @@
 namespace e2e {
 
 // `arguments` follow the program's name.
-inline std::vector<std::string> program_command(const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> command{KOCH_COMMAND};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return command;
-}
+std::vector<std::string> program_command(const std::vector<std::string>& arguments = {});
+
+// Whether the program ends its console lines in CR LF.
+bool crlf_line_ends();
 
 // `text` with each "\n" as the program writes its line end.
 inline std::string console_text(std::string_view text) {
     std::string lines;
     for (char c : text) {
-        if (c == '\n' && KOCH_CRLF)
+        if (c == '\n' && crlf_line_ends())
             lines += '\r';
         lines += c;
     }
