@@ -610,6 +610,12 @@ private:
             note("the window's layout did not show");
     }
 
+    // The window at w x h, with the page laid out for that size.
+    bool laid_out_at(int w, int h) {
+        const auto g = m_x->geometry(m_win);
+        return g && g->width == w && g->height == h && window_look() == look::laid_out;
+    }
+
     void click_page(point p, unsigned button) {
         bring_into_view(p);
         const frame f = current_frame().value_or(frame{});
@@ -775,13 +781,8 @@ private:
                 const auto [w, h] = bounded_size(s[0], s[1]);
                 // The last request waits for its layout, however long it takes.
                 const bool last = cycle == cycles - 1 && &s == &sizes[4];
-                const bool shown = wait_until(
-                    [&] {
-                        const auto g = m_x->geometry(m_win);
-                        return g && g->width == w && g->height == h &&
-                               window_look() == look::laid_out;
-                    },
-                    last ? bound(5000) : 60ms, 2ms);
+                const bool shown =
+                    wait_until([&] { return laid_out_at(w, h); }, last ? bound(5000) : 60ms, 2ms);
                 const auto taken = clock_type::now() - last_request;
                 if (last && shown)
                     lag.catch_up_ms = std::chrono::duration<double, std::milli>(taken).count();
@@ -800,13 +801,7 @@ private:
                 continue;
             // A window thread still behind on a loaded machine holds the frames of the larger
             // sizes: the memory is read once the cycle's last size is laid out.
-            wait_until(
-                [&] {
-                    const auto g = m_x->geometry(m_win);
-                    return g && g->width == 640 && g->height == 480 &&
-                           window_look() == look::laid_out;
-                },
-                bound(5000), 2ms);
+            wait_until([&] { return laid_out_at(640, 480); }, bound(5000), 2ms);
             const long kb = resident_kb(m_program->pid());
             if (early_reading)
                 early = early ? std::min(early, kb) : kb;
@@ -827,13 +822,7 @@ private:
             XResizeWindow(m_x->display(), m_win, unsigned(s.first), unsigned(s.second));
             m_x->sync();
             const auto asked = clock_type::now();
-            if (wait_until(
-                    [&] {
-                        const auto g = m_x->geometry(m_win);
-                        return g && g->width == s.first && g->height == s.second &&
-                               window_look() == look::laid_out;
-                    },
-                    bound(5000), 2ms))
+            if (wait_until([&] { return laid_out_at(s.first, s.second); }, bound(5000), 2ms))
                 lag.alone_ms = std::max(
                     lag.alone_ms,
                     std::chrono::duration<double, std::milli>(clock_type::now() - asked).count());
