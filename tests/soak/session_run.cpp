@@ -899,6 +899,10 @@ private:
         return true;
     }
 
+    // The ending that the session met: a run cut short ended at its closing wait, whatever its
+    // plan was to end it with.
+    ending effective_end() const { return m_cut_short ? ending::closing_key : m_plan.end; }
+
     bool early_right_click() const {
         for (const action& a : m_plan.noise[0])
             if (a.what == action::click && a.button == 3)
@@ -972,7 +976,7 @@ private:
         std::string want_out = expected::prompt, want_err;
         exit_status want;
         want.exited = true;
-        switch (m_cut_short ? ending::closing_key : m_plan.end) {
+        switch (effective_end()) {
         case ending::closing_key:
         case ending::close_box:
         case ending::destroyed:
@@ -1017,7 +1021,7 @@ private:
     // programs itself, with status 0, before any handler of theirs. In a console of its own its
     // texts go to that console, none to the pipes.
     void wine_outcome(exit_status& want, std::string& want_out, std::string& want_err) const {
-        if (m_plan.end == ending::interrupted) {
+        if (effective_end() == ending::interrupted) {
             want.exited = true;
             want.code = 58;
         }
