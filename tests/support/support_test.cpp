@@ -73,6 +73,10 @@ struct placement {
     const char* mode;
     int root_x, root_y;
 };
+// Named by its mode in test lists, which would otherwise show the struct's bytes, pointer and all.
+void PrintTo(const placement& p, std::ostream* os) {
+    *os << p.mode;
+}
 
 class probe_placement : public probe_window, public ::testing::WithParamInterface<placement> {};
 
