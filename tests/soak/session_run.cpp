@@ -619,8 +619,28 @@ private:
     void click_page(point p, unsigned button) {
         bring_into_view(p);
         const frame f = current_frame().value_or(frame{});
-        m_x->click(m_win, f.x + p.x * f.scale + f.scale / 2, f.y + p.y * f.scale + f.scale / 2,
-                   button);
+        const int x = f.x + p.x * f.scale + f.scale / 2, y = f.y + p.y * f.scale + f.scale / 2;
+        // Where a right click went, for a session whose dialogue then stops.
+        if (button == 3)
+            note("right click at " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                 ": window point " + std::to_string(x) + "," + std::to_string(y) + "; " +
+                 placement());
+        m_x->click(m_win, x, y, button);
+    }
+
+    // The window's and its frame's place and size, and the pointer's place.
+    std::string placement() {
+        const auto text = [](const std::optional<window_geometry>& g) {
+            return g ? std::to_string(g->width) + "x" + std::to_string(g->height) + " at " +
+                           std::to_string(g->root_x) + "," + std::to_string(g->root_y)
+                     : std::string("gone");
+        };
+        Window root = 0, child = 0;
+        int px = 0, py = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_x->display(), m_x->root(), &root, &child, &px, &py, &wx, &wy, &mask);
+        return "window " + text(m_x->geometry(m_win)) + ", frame " + text(frame_geometry()) +
+               ", pointer at " + std::to_string(px) + "," + std::to_string(py);
     }
 
     // The reference segment's two circles, which the generator step shows.
@@ -866,7 +886,9 @@ private:
     bool closing_wait() {
         if (!wait_until([&] { return closing_text_shown() || !m_program->running(); }, bound(20000),
                         50ms))
-            return fail("no closing text");
+            return fail("no closing text", std::string("the generator step ") +
+                                               (generator_shown() ? "shows" : "does not show") +
+                                               "; " + placement() + "; " + window_search());
         if (!m_program->running())
             return ended_early();
         note("closing text; key " + m_plan.closing_key);
