@@ -66,10 +66,10 @@ mkdir -p "$logs"
 
 # The window tests move the pointer and type keys through the X server, so they always get a
 # private Xvfb rather than a desktop's display, and never two on one server: each holds one of
-# $jobs servers of its own (the displays of build-logs/displays.json) while it runs.
+# $jobs servers of its own (one file each in build-logs/displays) while it runs.
 source scripts/xvfb.sh
 start_private_xvfb
-start_display_slots "$jobs" "$logs/displays.json"
+start_display_slots "$jobs" "$logs/displays"
 source scripts/wine.sh
 
 # --- the background lane's builds, one function each ---
@@ -146,9 +146,9 @@ built() { # name
 # each configuration's test preset runs those that need no X server side by side, its -window
 # preset the window tests, side by side too, each on a private server of its own (ThreadSanitizer's
 # one at a time, below).
-# The window tests side by side, on the servers that build-logs/displays.json lists.
+# The window tests side by side, each on a server of build-logs/displays.
 run_window_tests() { # preset
-    ctest --preset "$1" -j"$jobs" --resource-spec-file "$logs/displays.json"
+    KOCH_DISPLAY_SLOTS=$logs/displays ctest --preset "$1" -j"$jobs"
 }
 run_suite() { # preset
     ctest --preset "$1" -j"$jobs"

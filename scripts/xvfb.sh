@@ -20,14 +20,15 @@ start_private_xvfb() {
     trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 }
 
-# Sourced: start_display_slots COUNT FILE starts COUNT more private Xvfb servers of 1280x1024x24
-# and writes FILE, ctest's list of resources with one "displays" slot per server, which ctest
-# takes with -jCOUNT: the window tests then run side by side, each on a
-# server of its own (tests/support/on_display.sh points DISPLAY at it). DISPLAY stays as it
+# Sourced: start_display_slots COUNT DIR starts COUNT more private Xvfb servers of 1280x1024x24
+# and makes DIR with one empty file per server, named after its display number: with
+# KOCH_DISPLAY_SLOTS=DIR, the window tests that ctest runs side by side each take a server of
+# their own (tests/support/on_display.sh locks its file while the test runs). DISPLAY stays as it
 # was; the servers' process ids are in display_pids, for the caller to stop.
 start_display_slots() {
-    local count=$1 file=$2 i number fifo entries=""
+    local count=$1 dir=$2 i number fifo
     display_pids=()
+    mkdir -p "$dir"
     for ((i = 0; i < count; i++)); do
         fifo=$(mktemp -u)
         mkfifo "$fifo"
@@ -39,9 +40,6 @@ start_display_slots() {
             return 1
         fi
         rm -f "$fifo"
-        # A resource's id takes lower-case letters, digits and underscores only.
-        entries+="${entries:+, }{\"id\": \"d$number\", \"slots\": 1}"
+        : >"$dir/$number"
     done
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' \
-        "$entries" >"$file"
 }
