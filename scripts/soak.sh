@@ -5,10 +5,11 @@
 # Chromium. Prints each platform's table of endings and, for every failing session, its seed and
 # the command that replays it; exits 1 if any session failed.
 #   scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all]
+#   scripts/soak.sh --seeds S1,S2,... --platform linux|wine
 # N sessions on Linux (1,000 unless given); with all (the default) N / 4 more under wine and as
 # many in the page (at least one each), the three side by side. On each platform session k has
 # seed S + k (S from the clock unless given), so `scripts/soak.sh 1 --seed S+k --platform P`
-# replays it step by step. KOCH_SOAK_JOBS Linux sessions run at a time (3 unless set); wine's
+# replays it step by step; --seeds plays the sessions of those seeds. KOCH_SOAK_JOBS Linux sessions run at a time (3 unless set); wine's
 # and the page's run one at a time, each platform on a display or browser of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,11 +17,16 @@ cd "$(dirname "$0")/.."
 sessions=1000
 seed=$(date +%s)
 platform=all
+seeds=""
 while [ $# -gt 0 ]; do
     case "$1" in
-    --seed | --platform)
+    --seed | --platform | --seeds)
         [ $# -ge 2 ] || { echo "soak.sh: $1 needs a value" >&2; exit 2; }
-        [ "$1" = --seed ] && seed=$2 || platform=$2
+        case "$1" in
+        --seed) seed=$2 ;;
+        --platform) platform=$2 ;;
+        --seeds) seeds=$2 ;;
+        esac
         shift 2
         ;;
     [0-9]*)
@@ -29,6 +35,7 @@ while [ $# -gt 0 ]; do
         ;;
     *)
         echo "usage: scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all]" >&2
+        echo "       scripts/soak.sh --seeds S1,S2,... --platform linux|wine" >&2
         exit 2
         ;;
     esac
@@ -42,6 +49,22 @@ all) others=$(((sessions + 3) / 4)) ;;
     ;;
 esac
 on() { [ "$platform" = all ] || [ "$platform" = "$1" ]; }
+if [ -n "$seeds" ] && [ "$platform" != linux ] && [ "$platform" != wine ]; then
+    echo "soak.sh: --seeds is for --platform linux or wine" >&2
+    exit 2
+fi
+# The sessions that koch_soak plays on each platform: so many from the seed, or the seeds given.
+if [ -n "$seeds" ]; then
+    linux_sessions=(--seeds "$seeds")
+    wine_sessions=(--seeds "$seeds")
+    linux_told="the sessions of seeds $seeds"
+    wine_told=$linux_told
+else
+    linux_sessions=(--sessions "$sessions" --seed "$seed")
+    wine_sessions=(--sessions "$others" --seed "$seed")
+    linux_told="$sessions sessions from seed $seed"
+    wine_told="$others sessions from seed $seed"
+fi
 
 bash scripts/setup.sh test
 jobs=$(nproc)
@@ -68,20 +91,20 @@ pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$logs"' EXIT
 
 run_linux() {
-    echo "soak: $sessions sessions on Linux from seed $seed"
-    build-optimised/tests/soak/koch_soak --sessions "$sessions" --seed "$seed" \
+    echo "soak: $linux_told on Linux"
+    build-optimised/tests/soak/koch_soak "${linux_sessions[@]}" \
         --jobs "${KOCH_SOAK_JOBS:-3}" --release "$PWD/build-optimised/koch" \
         --asan "$PWD/build-asan/koch" --tsan "$PWD/build-tsan/koch"
 }
 
 # On an X server of its own, as large as the Windows stage's, with wine's session started on it.
 run_wine() (
-    echo "soak: $others sessions of koch.exe under wine from seed $seed"
+    echo "soak: $wine_told of koch.exe under wine"
     source scripts/xvfb.sh
     source scripts/wine.sh
     start_private_xvfb 1920x1480x24 && start_private_wine || exit 1
     trap 'stop_private_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-    build-optimised/tests/soak/koch_soak --sessions "$others" --seed "$seed" --platform wine \
+    build-optimised/tests/soak/koch_soak "${wine_sessions[@]}" --platform wine \
         --wine-loader "$(wine_loader)" --windows-exe "$PWD/build-windows/koch.exe" \
         --wine-display "$DISPLAY" --jobs 1
 )

@@ -199,6 +199,9 @@ stage_web() {
 # quarter as many of koch.exe under wine and of the page in headless Chromium.
 stage_soak() {
     bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
+    # Sessions that once met a fault of the program, played every time: a press queued before a
+    # resize and mapped through the size after it, under AddressSanitizer and ThreadSanitizer.
+    bash scripts/soak.sh --seeds 5000415,7100088 --platform linux
 }
 
 stage_fuzzing() {

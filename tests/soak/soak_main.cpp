@@ -5,6 +5,7 @@
 //   koch_soak --sessions N --seed S --jobs J --release PROGRAM --asan PROGRAM --tsan PROGRAM
 //
 // Session k of a run has seed S + k, so `--sessions 1 --seed S+k` plays it again, step by step.
+// `--seeds S1,S2,...` in place of `--sessions N --seed S` plays the sessions of those seeds.
 // SIGUSR1 ends a run early: the sessions under way finish and the tables count those that ran.
 // `koch_soak --sessions N --seed S --plans` prints the sessions' plans and runs none.
 #include "drawn_page.h"
@@ -46,6 +47,7 @@ std::vector<bool> text_pixels(const expected::window_text& t) {
 struct options {
     long sessions = 1000;
     unsigned long long seed = 1;
+    std::vector<unsigned long long> seeds; // --seeds: these sessions, in place of seed + k
     int jobs = 3;
     bool plans_only = false; // print the sessions' plans and run none
     soak::platform where = soak::platform::linux;
@@ -58,7 +60,8 @@ int usage(const char* why) {
                  "PROGRAM --asan PROGRAM --tsan PROGRAM\n"
                  "       koch_soak --sessions N --seed S --platform wine --wine-loader WINE "
                  "--windows-exe KOCH.EXE --wine-display :D\n"
-                 "       (--plans: print the sessions' plans and run none)\n",
+                 "       (--seeds S1,S2,... in place of --sessions and --seed; --plans: print "
+                 "the sessions' plans and run none)\n",
                  why);
     return 2;
 }
@@ -81,6 +84,17 @@ bool parse(int argc, char** argv, options& o) {
             continue;
         }
         char* end = nullptr;
+        if (name == "--seeds") { // S1,S2,...: numbers, none left out
+            const char* at = value.c_str();
+            do {
+                o.seeds.push_back(std::strtoull(at, &end, 10));
+                if (end == at || (*end && *end != ','))
+                    return false;
+                at = end + 1;
+            } while (*end == ',');
+            o.sessions = long(o.seeds.size());
+            continue;
+        }
         if (name == "--sessions")
             o.sessions = std::strtol(value.c_str(), &end, 10);
         else if (name == "--seed")
@@ -109,6 +123,10 @@ bool parse(int argc, char** argv, options& o) {
         if (program.empty())
             return false;
     return true;
+}
+
+unsigned long long seed_of(const options& o, long k) {
+    return o.seeds.empty() ? o.seed + (unsigned long long)k : o.seeds[std::size_t(k)];
 }
 
 struct result {
@@ -228,7 +246,7 @@ int main(int argc, char** argv) {
         return usage("bad arguments");
     if (o.plans_only) {
         for (long k = 0; k < o.sessions; ++k) {
-            const soak::plan p = soak::make_plan(o.seed + (unsigned long long)k, o.where);
+            const soak::plan p = soak::make_plan(seed_of(o, k), o.where);
             std::printf("%llu: %s\n  base %d,%d %d,%d; generator", p.seed,
                         soak::describe(p).c_str(), p.base[0].x, p.base[0].y, p.base[1].x,
                         p.base[1].y);
@@ -254,7 +272,7 @@ int main(int argc, char** argv) {
     auto work = [&] {
         for (long k; !stop_requested && (k = next++) < o.sessions;) {
             result& r = results[std::size_t(k)];
-            r.plan = soak::make_plan(o.seed + (unsigned long long)k, o.where);
+            r.plan = soak::make_plan(seed_of(o, k), o.where);
             std::vector<std::string> log;
             r.outcome = soak::run_session(r.plan, o.settings, log);
             std::lock_guard<std::mutex> lock(print_mutex);
