@@ -9,8 +9,9 @@
 # N sessions on Linux (1,000 unless given); with all (the default) N / 4 more under wine and as
 # many in the page (at least one each), the three side by side. On each platform session k has
 # seed S + k (S from the clock unless given), so `scripts/soak.sh 1 --seed S+k --platform P`
-# replays it step by step; --seeds plays the sessions of those seeds. KOCH_SOAK_JOBS Linux sessions run at a time (3 unless set); wine's
-# and the page's run one at a time, each platform on a display or browser of its own.
+# replays it step by step; --seeds plays the sessions of those seeds. KOCH_SOAK_JOBS Linux
+# sessions run at a time (3 unless set); wine's and the page's run one at a time, each platform
+# on a display or browser of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

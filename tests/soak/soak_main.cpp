@@ -71,8 +71,10 @@ bool parse(int argc, char** argv, options& o) {
         o.plans_only = true;
         --argc;
     }
+    bool counted = false; // --sessions or --seed, which --seeds replaces
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
+        counted = counted || name == "--sessions" || name == "--seed";
         if (name == "--platform" && (value == "linux" || value == "wine")) {
             o.where = value == "wine" ? soak::platform::wine : soak::platform::linux;
             continue;
@@ -112,7 +114,7 @@ bool parse(int argc, char** argv, options& o) {
         if (end && *end)
             return false;
     }
-    if (argc % 2 == 0 || o.sessions < 1 || o.jobs < 1)
+    if (argc % 2 == 0 || o.sessions < 1 || o.jobs < 1 || (counted && !o.seeds.empty()))
         return false;
     if (o.plans_only)
         return true;
