@@ -20,8 +20,8 @@ purpose=${1:-run}
 # (openbox) on their Xvfb, as half the soak run's sessions do; the progress line's test reads a
 # terminal's screen back through tmux.
 # libpng writes the finished picture of --save; the program's icon is drawn from its SVG
-# drawings at build time (rsvg-convert, icotool).
-packages=(build-essential cmake libsdl2-dev libpng-dev librsvg2-bin icoutils)
+# drawings at build time (rsvg-convert, icotool). The presets build with Ninja.
+packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev librsvg2-bin icoutils)
 x_driving=(xvfb libx11-dev libxtst-dev)
 bench_only=(pkg-config libcairo2-dev)
 # The benchmark of the draw in the browser against the native one.
@@ -37,10 +37,10 @@ windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
 release) packages+=(g++-mingw-w64-x86-64-posix zip unzip dpkg-dev file icoutils lintian
     desktop-file-utils) ;;
 # The page is built with emscripten alone: no SDL, no native compiler beyond CMake's needs.
-web) packages=(cmake make emscripten) ;;
+web) packages=(cmake ninja-build emscripten) ;;
 # WebKit's driver brings MiniBrowser; Firefox has no driver here and is driven on the X server
 # with xdotool, its screen read back through python3-xlib.
-web-test) packages=(cmake make emscripten chromium chromium-driver python3-selenium webkit2gtk-driver
+web-test) packages=(cmake ninja-build emscripten chromium chromium-driver python3-selenium webkit2gtk-driver
     firefox-esr xvfb xdotool python3-xlib) ;;
 *)
     echo "usage: scripts/setup.sh run|test|bench|windows|windows-test|release|web|web-test" >&2
