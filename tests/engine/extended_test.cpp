@@ -3,9 +3,9 @@
 // draws, each to the bit.
 #include "division.h"
 #include "extended.h"
+#include "fractal_printer.h"
 #include "table_policy.h"
 #include "typical_run.h"
-#include "fractal_printer.h"
 #include "usr_div_policy.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
-const double tiny = std::numeric_limits<double>::denorm_min();
 
 std::uint64_t bits_of(double d) {
     std::uint64_t b;

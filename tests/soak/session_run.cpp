@@ -738,9 +738,9 @@ private:
                 const auto before = frame_geometry();
                 XResizeWindow(d, m_win, unsigned(a.x), unsigned(a.y));
                 m_x->sync();
-                const auto [w, h] = bounded_size(a.x, a.y);
+                const auto size = bounded_size(a.x, a.y);
                 settle(before, [&](const window_geometry&, const window_geometry& window) {
-                    return window.width == w && window.height == h;
+                    return window.width == size.first && window.height == size.second;
                 });
                 wait_laid_out(slot < 3);
                 break;
@@ -798,11 +798,11 @@ private:
                 m_x->sync();
                 last_request = clock_type::now();
                 ++lag.resizes;
-                const auto [w, h] = bounded_size(s[0], s[1]);
+                const auto size = bounded_size(s[0], s[1]);
                 // The last request waits for its layout, however long it takes.
                 const bool last = cycle == cycles - 1 && &s == &sizes[4];
-                const bool shown =
-                    wait_until([&] { return laid_out_at(w, h); }, last ? bound(5000) : 60ms, 2ms);
+                const bool shown = wait_until([&] { return laid_out_at(size.first, size.second); },
+                                              last ? bound(5000) : 60ms, 2ms);
                 const auto taken = clock_type::now() - last_request;
                 if (last && shown)
                     lag.catch_up_ms = std::chrono::duration<double, std::milli>(taken).count();
