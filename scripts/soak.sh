@@ -4,12 +4,14 @@
 # servers with and without a window manager, koch.exe under wine, and the page in headless
 # Chromium. Prints each platform's table of endings and, for every failing session, its seed and
 # the command that replays it; exits 1 if any session failed.
-#   scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all]
-#   scripts/soak.sh --seeds S1,S2,... --platform linux|wine
+#   scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all] [--built]
+#   scripts/soak.sh --seeds S1,S2,... --platform linux|wine [--built]
 # N sessions on Linux (1,000 unless given); with all (the default) N / 4 more under wine and as
 # many in the page (at least one each), the three side by side. On each platform session k has
 # seed S + k (S from the clock unless given), so `scripts/soak.sh 1 --seed S+k --platform P`
-# replays it step by step; --seeds plays the sessions of those seeds. KOCH_SOAK_JOBS Linux
+# replays it step by step; --seeds plays the sessions of those seeds. --built runs the builds as
+# they are, without configuring or building them first: the test command has just made them, and
+# its release checks may be working in the same folders. KOCH_SOAK_JOBS Linux
 # sessions run at a time (3 unless set); wine's and the page's run one at a time, each platform
 # on a display or browser of its own.
 set -euo pipefail
@@ -19,6 +21,7 @@ sessions=1000
 seed=$(date +%s)
 platform=all
 seeds=""
+built=no
 while [ $# -gt 0 ]; do
     case "$1" in
     --seed | --platform | --seeds)
@@ -30,13 +33,17 @@ while [ $# -gt 0 ]; do
         esac
         shift 2
         ;;
+    --built)
+        built=yes
+        shift
+        ;;
     [0-9]*)
         sessions=$1
         shift
         ;;
     *)
-        echo "usage: scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all]" >&2
-        echo "       scripts/soak.sh --seeds S1,S2,... --platform linux|wine" >&2
+        echo "usage: scripts/soak.sh [N] [--seed S] [--platform linux|wine|web|all] [--built]" >&2
+        echo "       scripts/soak.sh --seeds S1,S2,... --platform linux|wine [--built]" >&2
         exit 2
         ;;
     esac
@@ -77,15 +84,18 @@ build_quietly() { # preset, target...
     cmake --build --preset "$preset" -j"$jobs" "${targets[@]}" >/dev/null
 }
 # The test command's presets and configurations, so that neither rebuilds the other's.
-echo "soak: building what the sessions run"
-build_quietly optimised koch_soak koch_web_expected
-if on linux; then
-    build_quietly optimised koch
-    build_quietly asan koch
-    build_quietly tsan koch
-fi
-if on wine; then bash scripts/windows.sh tests >/dev/null; fi
-if on web; then bash scripts/web.sh tests >/dev/null; fi
+build_all() {
+    echo "soak: building what the sessions run"
+    build_quietly optimised koch_soak koch_web_expected
+    if on linux; then
+        build_quietly optimised koch
+        build_quietly asan koch
+        build_quietly tsan koch
+    fi
+    if on wine; then bash scripts/windows.sh tests >/dev/null; fi
+    if on web; then bash scripts/web.sh tests >/dev/null; fi
+}
+[ "$built" = yes ] || build_all
 
 logs=$(mktemp -d)
 pids=()

@@ -7,8 +7,8 @@
 #   scripts/test.sh --list          the stages, one a line
 #
 # The builds run one after another in a background lane at low priority, while the foreground
-# runs the suite of each stage as soon as its builds are there: the window tests take turns on
-# one X server and mostly wait on it, so a compile fills the cores that they leave idle.
+# runs the suite of each stage as soon as its builds are there: the window tests mostly wait on
+# their X servers, so a compile fills the cores that they leave idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,10 +26,11 @@ stage_table=(
     "asan     | asan                            | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
     "fuzzing  | fuzz                            | beside | fuzzing the engine (bounded run)"
     "tsan     | tsan                            | fg     | ThreadSanitizer (threaded and window tests)"
+    # Beside the soak: the checks mostly wait on apt-get, lintian and a private X server.
+    "release  | windows web optimised           | beside | release archives"
     "soak     | optimised asan tsan windows web | fg     | soak (a short run of random whole sessions)"
     "headless | headless                        | fg     | headless-only configuration (built, not run)"
     "no-x11   | sdl-no-x11                      | fg     | SDL without X11 (the tests that need no window)"
-    "release  | windows web optimised           | fg     | release archives"
 )
 
 field() { # row, index (1-based): that field, trimmed
@@ -198,10 +199,10 @@ stage_web() {
 # plain and both sanitizer builds, each on a private Xvfb with or without a window manager, and a
 # quarter as many of koch.exe under wine and of the page in headless Chromium.
 stage_soak() {
-    bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340
+    bash scripts/soak.sh "${KOCH_SOAK_SESSIONS:-40}" --seed 340 --built
     # Sessions that once met a fault of the program, played every time: a press queued before a
     # resize and mapped through the size after it, under AddressSanitizer and ThreadSanitizer.
-    bash scripts/soak.sh --seeds 5000415,7100088 --platform linux
+    bash scripts/soak.sh --seeds 5000415,7100088 --platform linux --built
 }
 
 stage_fuzzing() {
