@@ -18,9 +18,22 @@
 
 namespace {
 
+// The same bits, or NaN in both: a NaN's sign and payload are the hardware's own, and which
+// operand's NaN a product passes on depends on the order the compiler gives the operands.
+bool same_value(double x, double y) {
+    return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+}
+
 bool same_bits(const v_paircoord& x, const v_paircoord& y) {
-    return x.size() == y.size() &&
-           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(pair_coord)) == 0);
+    if (x.size() != y.size())
+        return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!same_value(x[i].first.first, y[i].first.first) ||
+            !same_value(x[i].first.second, y[i].first.second) ||
+            !same_value(x[i].second.first, y[i].second.first) ||
+            !same_value(x[i].second.second, y[i].second.second))
+            return false;
+    return true;
 }
 
 v_coord random_table(std::mt19937_64& rng, std::size_t entries) {
