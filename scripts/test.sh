@@ -81,9 +81,9 @@ build_preset() { # preset, extra cmake arguments...
     cmake --preset "$preset" "$@" >/dev/null && cmake --build --preset "$preset" -j"$jobs" >/dev/null
 }
 
-# Built at -O0 without debug information, which compiles fastest: what is checked of it is that
-# it still builds.
-quick_build=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0)
+# Built with clang at -O0 without debug information, which compiles fastest: what is checked of
+# it is that it still builds (with a second compiler's warnings).
+quick_build=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_CXX_COMPILER=clang++)
 build_optimised() { build_preset optimised; }
 build_asan() { build_preset asan; }
 build_tsan() { build_preset tsan; }
