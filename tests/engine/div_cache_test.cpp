@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -17,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The same bits, or NaN in both: a NaN's sign and payload are the hardware's own, and which
-// operand's NaN a product passes on depends on the order the compiler gives the operands.
-bool same_value(double x, double y) {
-    return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
-}
-
-bool same_bits(const v_paircoord& x, const v_paircoord& y) {
-    if (x.size() != y.size())
-        return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!same_value(x[i].first.first, y[i].first.first) ||
-            !same_value(x[i].first.second, y[i].first.second) ||
-            !same_value(x[i].second.first, y[i].second.first) ||
-            !same_value(x[i].second.second, y[i].second.second))
-            return false;
-    return true;
-}
 
 v_coord random_table(std::mt19937_64& rng, std::size_t entries) {
     std::uniform_real_distribution<double> angle(-7, 7), ratio(0, 3);
@@ -113,7 +94,7 @@ TEST_P(cached_division, matches_the_plain_computation_bit_for_bit) {
             for (const auto& s : segments) {
                 const v_paircoord got = policy.div_l(s.first, s.second, 3, 9);
                 const v_paircoord want = fixtures::plain_division(table, s.first, s.second);
-                ASSERT_TRUE(same_bits(got, want))
+                ASSERT_TRUE(fixtures::same_pieces(got, want))
                     << "table of " << table.size() << " entries, segment (" << s.first.first << ", "
                     << s.first.second << ") -> (" << s.second.first << ", " << s.second.second
                     << ")";
@@ -137,8 +118,8 @@ TEST(cached_division, non_finite_coordinates_match_the_plain_computation) {
         {{100, 300}, {540, 300}}, {{0, 0}, {0, -inf}}, {{0, 0}, {0.2, 0.1}},
     };
     for (const auto& s : segments)
-        EXPECT_TRUE(same_bits(policy.div_l(s.first, s.second, 1, 1),
-                              fixtures::plain_division(table, s.first, s.second)))
+        EXPECT_TRUE(fixtures::same_pieces(policy.div_l(s.first, s.second, 1, 1),
+                                          fixtures::plain_division(table, s.first, s.second)))
             << "(" << s.first.first << ", " << s.first.second << ") -> (" << s.second.first << ", "
             << s.second.second << ")";
 }
@@ -153,7 +134,8 @@ TEST(cached_division, one_product_that_does_not_split_is_enough) {
         u_div_policy policy(table);
         for (const double l : {1000.0, 777.0, 12345.0}) {
             const coord a(0, 0), b(l, 0);
-            EXPECT_TRUE(same_bits(policy.div_l(a, b, 1, 1), fixtures::plain_division(table, a, b)))
+            EXPECT_TRUE(fixtures::same_pieces(policy.div_l(a, b, 1, 1),
+                                              fixtures::plain_division(table, a, b)))
                 << "entry angle " << t << ", length " << l;
         }
     }
@@ -180,10 +162,10 @@ TEST(cached_division, copies_outlive_the_original) {
                         1);
     delete original;
     for (const auto& s : segments) {
-        EXPECT_TRUE(same_bits(copy.div_l(s.first, s.second, 1, 1),
-                              fixtures::plain_division(table, s.first, s.second)));
-        EXPECT_TRUE(same_bits(assigned.div_l(s.first, s.second, 1, 1),
-                              fixtures::plain_division(table, s.first, s.second)));
+        EXPECT_TRUE(fixtures::same_pieces(copy.div_l(s.first, s.second, 1, 1),
+                                          fixtures::plain_division(table, s.first, s.second)));
+        EXPECT_TRUE(fixtures::same_pieces(assigned.div_l(s.first, s.second, 1, 1),
+                                          fixtures::plain_division(table, s.first, s.second)));
     }
 }
 

@@ -35,23 +35,6 @@ bool same_point(const coord& a, const coord& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The same bits, or NaN in both: a NaN's sign and payload are the hardware's own.
-bool same_value(double x, double y) {
-    return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
-}
-
-bool same_pieces(const v_paircoord& x, const v_paircoord& y) {
-    if (x.size() != y.size())
-        return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!same_value(x[i].first.first, y[i].first.first) ||
-            !same_value(x[i].first.second, y[i].first.second) ||
-            !same_value(x[i].second.first, y[i].second.first) ||
-            !same_value(x[i].second.second, y[i].second.second))
-            return false;
-    return true;
-}
-
 // The real division policy over the fuzzed table, checked at every division.
 struct checked_div {
     fixtures::table_policy m_policy;
@@ -64,7 +47,7 @@ struct checked_div {
             key.dy != fixtures::truncated_extended(a.second, b.second))
             ++keys_differ;
         const v_paircoord pieces = m_policy.div_l(a, b, n_rec, max_l);
-        if (!same_pieces(pieces, division::divide(m_emulated, table, a, b)))
+        if (!fixtures::same_pieces(pieces, division::divide(m_emulated, table, a, b)))
             ++emulated_differ;
         if (pieces.size() != (table.empty() ? 0 : table.size() - 1))
             ++pieces_wrong;
@@ -75,9 +58,7 @@ struct checked_div {
         // input, those of the upper levels, are enough to meet every kind of segment.
         if (divisions <= 500) {
             const v_paircoord plain = fixtures::plain_division(table, a, b);
-            if (plain.size() != pieces.size() ||
-                (!plain.empty() &&
-                 std::memcmp(plain.data(), pieces.data(), plain.size() * sizeof(pair_coord)) != 0))
+            if (!fixtures::same_pieces(plain, pieces))
                 ++pieces_differ;
         }
         return pieces;
