@@ -15,22 +15,25 @@ cd "$(dirname "$0")/.."
 # --- the stages: name, the builds it waits for, how it runs, its title ---
 # The lane builds, in the order of this table, each build that a chosen stage names. A stage runs
 # in the foreground in the order of the table, or, marked "beside", starts in the background when
-# the runner reaches it and is reported at the end: the fuzzer keeps one core busy for its minute
-# while the window tests that follow mostly wait on the X server.
+# the runner reaches it and is reported at the end. The lane keeps the cores busy as long as it
+# builds, so the stages that mostly wait (on X servers, wine, browsers) come while it still has
+# builds to make, and the run ends on work that fills the cores by itself: the soak, the release
+# checks and the fuzzing minute side by side.
 stage_table=(
+    # First, as its build is the smallest: its window tests run one at a time, which leaves a
+    # core to the lane.
+    "tsan     | tsan                            | fg     | ThreadSanitizer (threaded and window tests)"
     "plain    | optimised                       | fg     | plain build and suite"
-    # Second, as its build is next in the lane: its runs under wine mostly wait on wine and on the
-    # X server, which leaves the cores to the sanitizer builds.
     "windows  | windows optimised               | fg     | Windows build under wine"
     "web      | web optimised                   | fg     | the page in Chromium, WebKit and Firefox"
     "asan     | asan                            | fg     | AddressSanitizer + UndefinedBehaviorSanitizer"
+    "no-x11   | sdl-no-x11                      | fg     | SDL without X11 (the tests that need no window)"
+    "headless | headless                        | fg     | headless-only configuration (built, not run)"
+    # Beside the soak: the fuzzer keeps one core busy for its minute, and the release checks mostly
+    # wait on apt-get, lintian and a private X server.
     "fuzzing  | fuzz                            | beside | fuzzing the engine (bounded run)"
-    "tsan     | tsan                            | fg     | ThreadSanitizer (threaded and window tests)"
-    # Beside the soak: the checks mostly wait on apt-get, lintian and a private X server.
     "release  | windows web optimised           | beside | release archives"
     "soak     | optimised asan tsan windows web | fg     | soak (a short run of random whole sessions)"
-    "headless | headless                        | fg     | headless-only configuration (built, not run)"
-    "no-x11   | sdl-no-x11                      | fg     | SDL without X11 (the tests that need no window)"
 )
 
 field() { # row, index (1-based): that field, trimmed
