@@ -48,9 +48,12 @@ web-test) packages=(cmake ninja-build emscripten chromium chromium-driver python
     ;;
 esac
 
+# One query for every package: the test command asks for each purpose several times over.
+installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+    awk '/ install ok installed$/ { print $1 }' || true)$'\n'
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ $installed == *$'\n'"$p"$'\n'* ]] || missing+=("$p")
 done
 # clang's sanitizer and fuzzer runtimes come in their own package on Debian 12.
 if [ "$purpose" = test ] && ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
