@@ -4,6 +4,7 @@
 #include "division.h"
 #include "extended.h"
 #include "fractal_printer.h"
+#include "reference_models.h"
 #include "table_policy.h"
 #include "typical_run.h"
 #include "usr_div_policy.h"
@@ -31,15 +32,9 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::uint64_t bits_of(double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
 // The same bits, or both NaN: a NaN's sign and payload are left to the hardware.
 bool same(double x, double y) {
-    return (std::isnan(x) && std::isnan(y)) || bits_of(x) == bits_of(y);
+    return fixtures::same_value(x, y);
 }
 
 std::string hex(double d) {
@@ -329,18 +324,6 @@ std::vector<std::pair<coord, coord>> some_segments(std::mt19937_64& rng) {
     return s;
 }
 
-bool same_pieces(const v_paircoord& x, const v_paircoord& y) {
-    if (x.size() != y.size())
-        return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!same(x[i].first.first, y[i].first.first) ||
-            !same(x[i].first.second, y[i].first.second) ||
-            !same(x[i].second.first, y[i].second.first) ||
-            !same(x[i].second.second, y[i].second.second))
-            return false;
-    return true;
-}
-
 TEST(emulated_division, gives_the_hardware_pieces) {
     std::mt19937_64 rng(20261218);
     std::uniform_real_distribution<double> angle(-7, 7), ratio(0, 3);
@@ -361,8 +344,8 @@ TEST(emulated_division, gives_the_hardware_pieces) {
         hardware.reset(table.size());
         integers.reset(table.size());
         for (const auto& s : segments)
-            ASSERT_TRUE(same_pieces(division::divide(hardware, table, s.first, s.second),
-                                    division::divide(integers, table, s.first, s.second)))
+            ASSERT_TRUE(fixtures::same_pieces(division::divide(hardware, table, s.first, s.second),
+                                              division::divide(integers, table, s.first, s.second)))
                 << table.size() << " entries, (" << hex(s.first.first) << ", "
                 << hex(s.first.second) << ") -> (" << hex(s.second.first) << ", "
                 << hex(s.second.second) << ")";
@@ -414,7 +397,7 @@ TEST(emulated_division, draws_the_hardware_curve) {
         const int depth = i == 0 ? 9 : 7;
         const v_paircoord want = draw_with_policy_of(false, tables[i], depth);
         const v_paircoord got = draw_with_policy_of(true, tables[i], depth);
-        EXPECT_TRUE(same_pieces(want, got)) << "table " << i << " at depth " << depth;
+        EXPECT_TRUE(fixtures::same_pieces(want, got)) << "table " << i << " at depth " << depth;
     }
 }
 
