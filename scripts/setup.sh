@@ -18,7 +18,7 @@ purpose=${1:-run}
 # found through pkg-config. The test command also builds the benchmarks (without running them),
 # so it needs what they need; the fuzzer needs clang. The window-move tests run a window manager
 # (openbox) on their Xvfb, as half the soak run's sessions do; the progress line's test reads a
-# terminal's screen back through tmux.
+# terminal's screen back through tmux. The sanitizer and check builds link with lld.
 # libpng writes the finished picture of --save; the program's icon is drawn from its SVG
 # drawings at build time (rsvg-convert, icotool). The presets build with Ninja.
 packages=(build-essential cmake ninja-build libsdl2-dev libpng-dev librsvg2-bin icoutils)
@@ -28,7 +28,7 @@ bench_only=(pkg-config libcairo2-dev)
 browser_bench=(emscripten chromium chromium-driver python3-selenium)
 case "$purpose" in
 run) ;;
-test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang openbox tmux) ;;
+test) packages+=(libgtest-dev "${x_driving[@]}" "${bench_only[@]}" clang lld openbox tmux) ;;
 bench) packages+=("${x_driving[@]}" "${bench_only[@]}" "${browser_bench[@]}") ;;
 windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 windows-test) packages+=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev) ;;
